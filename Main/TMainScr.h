@@ -1,0 +1,120 @@
+// The main window's behaviour: every handler of the form, the version gates, the help texts
+// and the drawing methods, on the world and layers it owns. It reaches the screen only through
+// platform::Services, and each handler is entered through one dispatcher that shows a
+// platform::Error in the error box.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Random.h"
+#include "platform/Services.h"
+#include "render/Layers.h"
+#include "world/GameView.h"
+#include "world/World.h"
+
+namespace Main {
+
+class TMainScr : public platform::FormEvents, private world::GameView {
+ public:
+  // seed: the random generator's seed for FormShow; without one it is taken from the clock.
+  explicit TMainScr(platform::Services& services, std::optional<std::uint32_t> seed = {});
+
+  // platform::FormEvents: each enters its handler through the dispatcher.
+  void OnShow() override;
+  void OnKeyDown(std::uint16_t key) override;
+  void OnMouseUp(platform::MouseButton button, std::int32_t x, std::int32_t y) override;
+  bool OnMenu(std::string_view name) override;
+
+  // Handlers, by their form names.
+  void FormShow();
+  void FormKeyDown(std::uint16_t key);
+  void MMouseUp(platform::MouseButton button, std::int32_t x, std::int32_t y);
+  void New1Click();
+  void NewGame1Click();
+  void Save1Click();
+  void Load1Click();
+  void Exit1Click();
+  void HowtoPlay1Click();
+  void Controls1Click();
+  void HowtousetheEditor1Click();
+  void About1Click();
+  void GunRight1Click();
+  void GunBottom1Click();
+  void GunLeft1Click();
+  void GunTop1Click();
+  void ShipRight1Click();
+  void ShipBottom1Click();
+  void ShipLeft1Click();
+  void ShipTop1Click();
+  void PlaceFinish1Click();
+  void DeleteGun1Click();
+  void DeleteShip1Click();
+  void DeleteFinish1Click();
+  void SetLives1Click();
+
+  // The turn and the drawing methods.
+  void KeyPressin();
+  void PosCheck();
+  void killship();
+  void FireZones();
+  void DrawShip() override;
+  void DrawUnits() override;
+  void Getimg();
+  void layerem();
+  void UpdateM() override;
+
+  const world::World& World() const { return world_; }
+  world::World& World() { return world_; }
+  const render::Layers& Layers() const { return layers_; }
+  const std::string& LabelText(platform::LabelId which) const;
+
+ private:
+  // Undoes a command that fails part-way: the world comes back as it was, and every label the
+  // command had set shows its earlier text again. Commit() keeps the changes.
+  class Rollback {
+   public:
+    explicit Rollback(TMainScr& form);
+    ~Rollback();
+    Rollback(const Rollback&) = delete;
+    Rollback& operator=(const Rollback&) = delete;
+    void Commit() { committed_ = true; }
+
+   private:
+    TMainScr& form_;
+    world::World world_;
+    std::array<std::string, 2> labels_;
+    bool committed_ = false;
+  };
+
+  template <typename Handler>
+  void Dispatch(Handler&& handler);
+  // Runs a command that must change nothing when it fails part-way.
+  template <typename Command>
+  void WithRollback(Command&& command);
+
+  // world::GameView
+  void Message(const std::string& text) override;
+  std::int32_t AskNumber(const std::string& caption, const std::string& prompt,
+                         const std::string& defaultText) override;
+  void ScoreLabel() override;
+  void LivesLabel() override;
+  void PaintZones() override;
+  void DrawGround() override;
+  void FocusWindow() override;
+
+  void SetLabel(platform::LabelId which, const std::string& text);
+  void AskGameVersion();
+
+  platform::Services& services_;
+  std::optional<std::uint32_t> seed_;
+  platform::Random random_;
+  world::World world_;
+  render::Layers layers_;
+  std::array<std::string, 2> labels_;
+};
+
+}  // namespace Main

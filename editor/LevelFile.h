@@ -1,0 +1,46 @@
+// The level file: 3,757 decimal integers, one per CR LF line, in a fixed order: the ship
+// (X, Y, gun, lives, direction), the finish (X, Y), then the five fields of each of the 750
+// slots. Levels come from other players, so a file loads whole or not at all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "world/World.h"
+
+namespace editor {
+
+inline constexpr std::size_t kLevelLines = 7 + 5 * world::kSlots;  // 3,757
+
+using LevelValues = std::array<std::int32_t, kLevelLines>;
+
+// The level's values of a world, in file order.
+LevelValues LevelOf(const world::World& world);
+
+// Stores level values into the world's ship, finish and slots; nothing else changes.
+void ApplyLevel(world::World& world, const LevelValues& values);
+
+// Converts the first 3,757 lines (missing lines are empty text); lines beyond are ignored.
+// Throws the conversion error of the first line that is not an integer.
+LevelValues ParseLevel(const std::vector<std::string>& lines);
+
+// The file's lines for the values, each decimal with a leading "-" when negative.
+std::vector<std::string> LevelText(const LevelValues& values);
+
+// Reads and converts a level file. Throws InOutError or ConvertError; changes nothing.
+LevelValues ReadLevel(const std::string& path);
+
+// Writes the world's level to path atomically; throws InOutError, leaving path as it was.
+void WriteLevel(const std::string& path, const world::World& world);
+
+// The file Save writes for a chosen name: the name with ".txt" appended, unless it already
+// ends in ".txt" in any letter case.
+std::string SaveTarget(const std::string& chosen);
+
+// Where the level dialogs start: the Levels folder of the working directory, or the working
+// directory itself when it has none.
+std::string LevelsFolder();
+
+}  // namespace editor

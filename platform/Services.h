@@ -1,0 +1,72 @@
+// What the game asks of its window toolkit, and what the window hands to the game: the game
+// talks to the screen only through Services, and the window calls the game only through
+// FormEvents. The Qt window and the scripted test double both implement Services.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Bitmap.h"
+
+namespace platform {
+
+enum class LabelId { Lives, ScoreL };
+
+enum class MouseButton { Left, Right, Middle };
+
+// Settings of a file dialog, set by the game before each use.
+struct FileDialogOptions {
+  std::string title;
+  std::string fileName;    // preset file name; empty keeps the dialog's last one
+  std::string filter;      // e.g. "Text File (*.txt)|*.txt": description, bar, pattern
+  std::string initialDir;  // folder the dialog starts in
+  // Save only: the file really written for a chosen name. The overwrite question is asked
+  // about that file. Empty means the chosen name itself.
+  std::function<std::string(const std::string&)> target;
+};
+
+class Services {
+ public:
+  virtual ~Services() = default;
+
+  // A modal box with the text and one OK button; returns when it is closed.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A modal box with caption, prompt and an edit field preset with defaultText (selected, at
+  // most 255 characters). Returns the text typed when OK is pressed, defaultText on Cancel.
+  virtual std::string InputBox(const std::string& caption, const std::string& prompt,
+                               const std::string& defaultText) = 0;
+  // The error box; text is shown as given (the caller applies ErrorBoxText).
+  virtual void ShowError(const std::string& text) = 0;
+  // File dialogs; nullopt when cancelled.
+  virtual std::optional<std::string> ExecuteOpen(const FileDialogOptions& options) = 0;
+  virtual std::optional<std::string> ExecuteSave(const FileDialogOptions& options) = 0;
+  virtual void SetLabel(LabelId which, const std::string& text) = 0;
+  // The picture control's pixels changed; picture is 800 x 640.
+  virtual void Present(const Bitmap& picture) = 0;
+  // Opens the editor's pop-up menu for a release at (x, y) of the picture; returns at once.
+  virtual void PopupEditMenu(std::int32_t x, std::int32_t y) = 0;
+  // Closes the main window, which ends the program.
+  virtual void Close() = 0;
+  // Gives the main window the keyboard focus.
+  virtual void FocusWindow() = 0;
+};
+
+// The window's events, as the game handles them.
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+
+  // The window is about to be shown for the first time.
+  virtual void OnShow() = 0;
+  // A key-down with a Windows virtual-key code (auto-repeats included).
+  virtual void OnKeyDown(std::uint16_t key) = 0;
+  // A mouse button released at (x, y) relative to the picture's top-left corner.
+  virtual void OnMouseUp(MouseButton button, std::int32_t x, std::int32_t y) = 0;
+  // The menu item with this form name was chosen; false when no item has that name.
+  virtual bool OnMenu(std::string_view name) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// One turn of the game: the key table, moving and turning, the position check with its
+// deaths, destroyed guns, points and the win.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "world/GameView.h"
+#include "world/World.h"
+
+namespace world {
+
+// Virtual-key codes of the game's keys.
+inline constexpr std::uint16_t KeyLeft = 37;
+inline constexpr std::uint16_t KeyUp = 38;
+inline constexpr std::uint16_t KeyRight = 39;
+inline constexpr std::uint16_t KeyDown = 40;
+inline constexpr std::uint16_t KeyC = 67;
+inline constexpr std::uint16_t KeyG = 71;
+inline constexpr std::uint16_t KeyV = 86;
+
+inline const std::string kGameOnlyMessage = "This Feature is only avaliable in the Game version";
+inline const std::string kEditorOnlyMessage = "This Feature is only avaliable in the Editor version";
+inline const std::string kWonMessage = "Well Done You Have Won!!!";
+inline const std::string kDeadMessage = "Go away and cry cos u r dead!";
+
+// Rebuilds ZoneMap and paints the zone layer.
+void FireZones(World& world, GameView& view);
+
+// The full repaint: DrawUnits, DrawShip, FireZones, UpdateM.
+void Repaint(World& world, GameView& view);
+
+// A key-down: in the editor version the refusal message; in the game version KeyCode := key
+// and one turn.
+void FormKeyDown(World& world, GameView& view, std::uint16_t key);
+
+// One turn for KeyCode: while the ship has lives, the key's move or turn (arrows, C, V), then
+// FireZones and PosCheck whatever the key; then G toggles ZonesShown and calls UpdateM.
+void KeyPressin(World& world, GameView& view);
+
+// The move or turn of KeyCode alone (nothing else); keys without a rule change nothing.
+void ApplyKey(World& world);
+
+// The position check: death in gun fire, the win, then each live gun in slot order destroyed
+// by the ship's fire and killing a ship standing on its cell; then the full repaint.
+void PosCheck(World& world, GameView& view);
+
+// The ship loses a life and 2000 points, with labels, the message and the full repaint.
+void killship(World& world, GameView& view);
+
+}  // namespace world
