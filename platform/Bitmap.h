@@ -15,7 +15,8 @@ inline constexpr Pixel kWhite = 0x00FFFFFF;
 class Bitmap {
  public:
   Bitmap() = default;
-  // A width x height bitmap, all white (fully transparent). Negative sizes give an empty one.
+  // A width x height bitmap, all white (fully transparent). A width or height of zero or less
+  // gives an empty 0 x 0 one.
   Bitmap(std::int32_t width, std::int32_t height);
 
   std::int32_t Width() const { return width_; }
@@ -28,7 +29,7 @@ class Bitmap {
   const std::vector<Pixel>& Pixels() const { return pixels_; }
   std::vector<Pixel>& Pixels() { return pixels_; }
 
-  // Resizes to width x height, all white.
+  // Resizes to width x height, all white; sizes as for the constructor.
   void Reset(std::int32_t width, std::int32_t height);
 
   // Copies this bitmap onto target with its top-left corner at (x, y), skipping white pixels.
@@ -37,7 +38,10 @@ class Bitmap {
   void DrawTransparent(Bitmap& target, std::int64_t x, std::int64_t y) const;
 
   // A straight line from (x0, y0) to (x1, y1) drawn with a round pen of the given width and
-  // colour, clipped to the bitmap.
+  // colour, clipped to the bitmap: pixel (x, y) is painted when the point (x, y) lies within
+  // width / 2 of the segment, edge included. So a width of 1 paints a one-pixel line with both
+  // end points, and a pen covering the whole bitmap is as cheap as Fill. A width of zero or
+  // less draws as 1. Any coordinates are safe.
   void PenLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                std::int32_t width, Pixel colour);
 
@@ -53,7 +57,8 @@ class Bitmap {
 
  private:
   std::size_t Index(std::int32_t x, std::int32_t y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
   }
 
   std::int32_t width_ = 0;
