@@ -1,0 +1,155 @@
+// The main window's handlers with scripted services: start-up, the dispatcher's error box,
+// and commands that fail part-way leaving the world, the picture and the labels as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Main/TMainScr.h"
+#include "editor/LevelFile.h"
+#include "platform/ScriptedServices.h"
+#include "support/WorkingFolder.h"
+
+namespace {
+
+using platform::LabelId;
+using Lines = std::vector<std::string>;
+
+struct Game {
+  platform::ScriptedServices services;
+  Main::TMainScr form{services, 1234u};
+
+  explicit Game(const std::string& version = "1") {
+    services.QueueAnswer(version);
+    form.OnShow();
+    services.ClearTranscript();
+  }
+  const world::World& World() const { return form.World(); }
+};
+
+const std::string kQuestion =
+    "message \"Which version of this game would you like to use? enter 1 for a normal game OR "
+    "enter 2 for the level editor.  Enter your choise in the next box\"";
+const std::string kVersionBox = "input \"Game Version\" \"Please enter your choise here\" \"1\"";
+
+TEST(TMainScr, StartUpAsksUntilOneOrTwoThenDrawsTheStartLevel) {
+  platform::ScriptedServices services;
+  Main::TMainScr form(services, 99u);
+  for (const char* answer : {"3", "abc", "0", "2"}) services.QueueAnswer(answer);
+  form.OnShow();
+  EXPECT_EQ(services.Transcript(),
+            (Lines{kQuestion, kVersionBox + " -> \"3\"", kQuestion, kVersionBox + " -> \"abc\"",
+                   "error \"'abc' is not a valid integer value.\"", kQuestion,
+                   kVersionBox + " -> \"0\"", kQuestion, kVersionBox + " -> \"2\"",
+                   "label ScoreL \"Score: 0\"", "label Lives \"Lives: 3\""}));
+  const world::World& w = form.World();
+  EXPECT_EQ(std::tie(w.GameVersion, w.ShipX, w.ShipY, w.ShipDir, w.ShipLives, w.ShipGun,
+                     w.FinishX, w.FinishY, w.ZonesShown),
+            std::make_tuple(2, 20, 16, world::Top, 3, 5, 5, 5, world::ZonesVisible));
+  int alive = 0;
+  for (int s = 1; s <= world::kSlots; ++s) alive += w.UnitAlive[s];
+  EXPECT_EQ(alive, 500);
+  EXPECT_EQ(services.Presents(), 1);
+  EXPECT_EQ(services.Picture(), form.Layers().M);
+}
+
+TEST(TMainScr, CancelledVersionBoxStartsTheGame) {
+  platform::ScriptedServices services;
+  Main::TMainScr form(services, 1u);
+  services.QueueAnswer(std::nullopt);
+  form.OnShow();
+  EXPECT_EQ(form.World().GameVersion, world::GameVersionGame);
+}
+
+TEST(TMainScr, SameSeedSameLevel) {
+  Game a, b;
+  EXPECT_EQ(a.World(), b.World());
+  EXPECT_EQ(a.services.Picture(), b.services.Picture());
+}
+
+TEST(TMainScr, FailedNewGameChangesNothingAndRestoresTheScoreLabel) {
+  Game game;
+  game.form.OnKeyDown(65);  // some play first, so the labels and score are the game's own
+  const world::World before = game.World();
+  const platform::Bitmap picture = game.services.Picture();
+  const std::string scoreText = game.form.LabelText(LabelId::ScoreL);
+  for (const char* answer : {"10", "3", "1", "1", "2", "2", "1", "big"}) {
+    game.services.QueueAnswer(answer);
+  }
+  game.services.ClearTranscript();
+  ASSERT_TRUE(game.form.OnMenu("NewGame1"));
+  const Lines& t = game.services.Transcript();
+  ASSERT_GE(t.size(), 4u);
+  EXPECT_EQ(Lines(t.end() - 4, t.end()),
+            (Lines{"label ScoreL \"Score: 0\"",
+                   "input \"Ship Gun\" \"Please enter the Gun size for the Ship (1-12)\" \"5\" "
+                   "-> \"big\"",
+                   "label ScoreL \"" + scoreText + "\"",
+                   "error \"'big' is not a valid integer value.\""}));
+  EXPECT_EQ(game.World(), before);
+  EXPECT_EQ(game.services.Picture(), picture);
+}
+
+TEST(TMainScr, FailedPlaceShipRestoresTheLivesLabel) {
+  Game game("2");
+  game.form.OnMouseUp(platform::MouseButton::Right, 45, 65);
+  const world::World before = game.World();
+  game.services.QueueAnswer("");
+  game.form.OnMenu("ShipLeft1");
+  EXPECT_EQ(game.services.Transcript(),
+            (Lines{"popup 45 65", "label Lives \"Lives: 1\"",
+                   "input \"Add Ship\" \"Enter a Gun Size for the Ship\" \"3\" -> \"\"",
+                   "label Lives \"Lives: 3\"", "error \"'' is not a valid integer value.\""}));
+  EXPECT_EQ(game.World(), before);
+}
+
+TEST(TMainScr, FailedLoadChangesNothing) {
+  testing_support::WorkingFolder folder;
+  Game game;
+  std::ofstream(folder / "short.txt", std::ios::binary) << "1\r\n2\r\n3\r\n4\r\n1\r\n9\r\n9\r\n";
+  const world::World before = game.World();
+  const platform::Bitmap picture = game.services.Picture();
+  game.services.QueueFile(folder / "short.txt");
+  game.form.OnMenu("Load1");
+  EXPECT_EQ(game.services.Transcript().back(), "error \"'' is not a valid integer value.\"");
+  EXPECT_EQ(game.World(), before);
+  EXPECT_EQ(game.services.Picture(), picture);
+  ASSERT_TRUE(game.services.LastDialog());
+  EXPECT_EQ(game.services.LastDialog()->title, "Open Level");
+  EXPECT_EQ(game.services.LastDialog()->filter, "Text File (*.txt)|*.txt");
+}
+
+TEST(TMainScr, SaveWritesTheChosenNameWithTxtAndLoadsBackInTheGame) {
+  testing_support::WorkingFolder folder;
+  std::filesystem::create_directory(folder / "Levels");
+  Game editor("2");
+  editor.services.QueueFile(folder / "mine");
+  editor.form.OnMenu("Save1");
+  ASSERT_TRUE(editor.services.LastDialog());
+  EXPECT_EQ(editor.services.LastDialog()->title, "Save ToDo List");
+  EXPECT_EQ(editor.services.LastDialog()->fileName, "Untitled");
+  EXPECT_EQ(std::filesystem::path(editor.services.LastDialog()->initialDir),
+            folder.Path() / "Levels");
+  ASSERT_TRUE(std::filesystem::exists(folder / "mine.txt"));
+
+  platform::ScriptedServices services;
+  Main::TMainScr game(services, 5u);
+  services.QueueAnswer("1");
+  game.OnShow();
+  services.QueueFile(folder / "mine.txt");
+  game.OnMenu("Load1");
+  EXPECT_EQ(editor::LevelOf(game.World()), editor::LevelOf(editor.World()));
+  EXPECT_EQ(services.Transcript().back(), "label Lives \"Lives: 3\"");
+}
+
+TEST(TMainScr, HandlerErrorsShowInTheErrorBox) {
+  testing_support::WorkingFolder folder;
+  Game game;
+  std::filesystem::remove(folder / "Images/Ground/Danger.bmp");
+  game.form.OnKeyDown(65);
+  EXPECT_EQ(game.services.Transcript().back(),
+            "error \"Cannot open file \\\"" + (folder / "Images/Ground/Danger.bmp") +
+                "\\\". No such file or directory.\"");
+}
+
+}  // namespace
