@@ -13,9 +13,7 @@ std::int32_t PickedColumn(const world::World& world) {
   return world::SaturatingAdd(world.PickCol, 1);
 }
 
-std::int32_t PickedRow(const world::World& world) {
-  return world::SaturatingAdd(world.PickRow, 1);
-}
+std::int32_t PickedRow(const world::World& world) { return world::SaturatingAdd(world.PickRow, 1); }
 
 }  // namespace
 
@@ -70,7 +68,8 @@ void DeleteGun(world::World& world, world::GameView& view) {
   const std::int32_t y = PickedRow(world);
   for (std::int32_t s = 1; s <= world::kSlots; ++s) {
     if (world.UnitX[s] == x && world.UnitY[s] == y) {
-      world.UnitX[s] = world.UnitY[s] = world.UnitGun[s] = world.UnitDir[s] = world.UnitAlive[s] = 0;
+      world.UnitX[s] = world.UnitY[s] = world.UnitGun[s] = world.UnitDir[s] = world.UnitAlive[s] =
+          0;
       break;
     }
   }

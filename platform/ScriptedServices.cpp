@@ -43,7 +43,8 @@ void ScriptedServices::ShowMessage(const std::string& text) {
 
 std::string ScriptedServices::InputBox(const std::string& caption, const std::string& prompt,
                                        const std::string& defaultText) {
-  const std::string head = "input " + Quote(caption) + " " + Quote(prompt) + " " + Quote(defaultText);
+  const std::string head =
+      "input " + Quote(caption) + " " + Quote(prompt) + " " + Quote(defaultText);
   if (answers_.empty()) throw NoAnswerQueued(head + " has no answer queued");
   std::optional<std::string> answer = std::move(answers_.front());
   answers_.pop_front();
@@ -63,8 +64,8 @@ void ScriptedServices::ShowError(const std::string& text) {
 std::optional<std::string> ScriptedServices::Dialog(const char* kind,
                                                     const FileDialogOptions& options) {
   lastDialog_ = options;
-  const std::string head = std::string("dialog ") + kind + " " + Quote(options.title) + " " +
-                           Quote(options.fileName);
+  const std::string head =
+      std::string("dialog ") + kind + " " + Quote(options.title) + " " + Quote(options.fileName);
   if (files_.empty()) throw NoAnswerQueued(head + " has no file queued");
   std::optional<std::string> path = std::move(files_.front());
   files_.pop_front();

@@ -10,10 +10,10 @@ namespace render {
 namespace {
 
 constexpr std::array<const char*, kTileCount> kTilePaths = {
-    "/Images/Ground/mud1.bmp",   "/Images/Ground/mud2.bmp", "/Images/Ground/mud3.bmp",
-    "/Images/Units/ShipR.bmp",   "/Images/Units/ShipB.bmp", "/Images/Units/ShipL.bmp",
-    "/Images/Units/ShipT.bmp",   "/Images/Units/1GunR.bmp", "/Images/Units/1GunB.bmp",
-    "/Images/Units/1GunL.bmp",   "/Images/Units/1GunT.bmp", "/Images/Ground/Danger.bmp",
+    "/Images/Ground/mud1.bmp",    "/Images/Ground/mud2.bmp",   "/Images/Ground/mud3.bmp",
+    "/Images/Units/ShipR.bmp",    "/Images/Units/ShipB.bmp",   "/Images/Units/ShipL.bmp",
+    "/Images/Units/ShipT.bmp",    "/Images/Units/1GunR.bmp",   "/Images/Units/1GunB.bmp",
+    "/Images/Units/1GunL.bmp",    "/Images/Units/1GunT.bmp",   "/Images/Ground/Danger.bmp",
     "/Images/Ground/OwnFire.bmp", "/Images/Ground/Finish.bmp",
 };
 
@@ -22,8 +22,7 @@ std::int64_t CellPixel(std::int32_t cell) {
   return (static_cast<std::int64_t>(cell) - 1) * world::kCellSize;
 }
 
-void DrawTileAtCell(const Layers& layers, platform::Bitmap& layer, std::int32_t x,
-                    std::int32_t y) {
+void DrawTileAtCell(const Layers& layers, platform::Bitmap& layer, std::int32_t x, std::int32_t y) {
   layers.TileImage.DrawTransparent(layer, CellPixel(x), CellPixel(y));
 }
 

@@ -15,8 +15,8 @@ inline constexpr std::int32_t kPictureHeight = 640;
 inline constexpr std::int32_t kTileCount = 14;
 
 // ImageIndex values of the tile table.
-inline constexpr std::int32_t kShipImage = 4;     // + Direction - 1
-inline constexpr std::int32_t kGunImage = 8;      // + Direction - 1
+inline constexpr std::int32_t kShipImage = 4;  // + Direction - 1
+inline constexpr std::int32_t kGunImage = 8;   // + Direction - 1
 inline constexpr std::int32_t kDangerImage = 12;
 inline constexpr std::int32_t kOwnFireImage = 13;
 inline constexpr std::int32_t kFinishImage = 14;
@@ -25,9 +25,9 @@ struct Layers {
   platform::Bitmap TileImage;    // the tile most recently loaded by Getimg
   platform::Bitmap ScreenLayer;  // the composition, copied onto M
   platform::Bitmap GroundLayer;
-  platform::Bitmap UnitLayer;    // live guns
-  platform::Bitmap ShipLayer;    // the ship and the finish
-  platform::Bitmap ZoneLayer;    // fire-zone marks
+  platform::Bitmap UnitLayer;                         // live guns
+  platform::Bitmap ShipLayer;                         // the ship and the finish
+  platform::Bitmap ZoneLayer;                         // fire-zone marks
   platform::Bitmap M{kPictureWidth, kPictureHeight};  // the picture control; never cleared
   std::int32_t ImageIndex = 0;
 };

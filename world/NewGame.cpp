@@ -17,10 +17,10 @@ void NewGame(World& world, platform::Random& random, GameView& view) {
   world.FinishY = 5;
   RandomUnits(world, random, count, largestGun);
 
-  world.FinishX = view.AskNumber("Finish Position",
-                                 "Please enter the X coordinate of the finish (1-40)", "5");
-  world.FinishY = view.AskNumber("Finish Position",
-                                 "Please enter the Y coordinate of the finish (1-32)", "5");
+  world.FinishX =
+      view.AskNumber("Finish Position", "Please enter the X coordinate of the finish (1-40)", "5");
+  world.FinishY =
+      view.AskNumber("Finish Position", "Please enter the Y coordinate of the finish (1-32)", "5");
   world.ShipX =
       view.AskNumber("Ship Position", "Please enter the X coordinate of the Ship (1-40)", "20");
   world.ShipY =

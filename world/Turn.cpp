@@ -29,21 +29,31 @@ namespace {
 
 std::int32_t TurnAnticlockwise(std::int32_t d) {
   switch (d) {
-    case Right: return Top;
-    case Bottom: return Right;
-    case Left: return Bottom;
-    case Top: return Left;
-    default: return d;
+    case Right:
+      return Top;
+    case Bottom:
+      return Right;
+    case Left:
+      return Bottom;
+    case Top:
+      return Left;
+    default:
+      return d;
   }
 }
 
 std::int32_t TurnClockwise(std::int32_t d) {
   switch (d) {
-    case Right: return Bottom;
-    case Bottom: return Left;
-    case Left: return Top;
-    case Top: return Right;
-    default: return d;
+    case Right:
+      return Bottom;
+    case Bottom:
+      return Left;
+    case Left:
+      return Top;
+    case Top:
+      return Right;
+    default:
+      return d;
   }
 }
 

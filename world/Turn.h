@@ -20,7 +20,8 @@ inline constexpr std::uint16_t KeyG = 71;
 inline constexpr std::uint16_t KeyV = 86;
 
 inline const std::string kGameOnlyMessage = "This Feature is only avaliable in the Game version";
-inline const std::string kEditorOnlyMessage = "This Feature is only avaliable in the Editor version";
+inline const std::string kEditorOnlyMessage =
+    "This Feature is only avaliable in the Editor version";
 inline const std::string kWonMessage = "Well Done You Have Won!!!";
 inline const std::string kDeadMessage = "Go away and cry cos u r dead!";
 

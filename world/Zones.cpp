@@ -14,10 +14,14 @@ struct Step {
 
 constexpr Step StepOf(std::int32_t direction) {
   switch (direction) {
-    case Right: return {1, 0};
-    case Bottom: return {0, 1};
-    case Left: return {-1, 0};
-    default: return {0, -1};  // Top
+    case Right:
+      return {1, 0};
+    case Bottom:
+      return {0, 1};
+    case Left:
+      return {-1, 0};
+    default:
+      return {0, -1};  // Top
   }
 }
 

@@ -43,8 +43,8 @@ TEST(TMainScr, StartUpAsksUntilOneOrTwoThenDrawsTheStartLevel) {
                    kVersionBox + " -> \"0\"", kQuestion, kVersionBox + " -> \"2\"",
                    "label ScoreL \"Score: 0\"", "label Lives \"Lives: 3\""}));
   const world::World& w = form.World();
-  EXPECT_EQ(std::tie(w.GameVersion, w.ShipX, w.ShipY, w.ShipDir, w.ShipLives, w.ShipGun,
-                     w.FinishX, w.FinishY, w.ZonesShown),
+  EXPECT_EQ(std::tie(w.GameVersion, w.ShipX, w.ShipY, w.ShipDir, w.ShipLives, w.ShipGun, w.FinishX,
+                     w.FinishY, w.ZonesShown),
             std::make_tuple(2, 20, 16, world::Top, 3, 5, 5, 5, world::ZonesVisible));
   int alive = 0;
   for (int s = 1; s <= world::kSlots; ++s) alive += w.UnitAlive[s];
@@ -147,9 +147,9 @@ TEST(TMainScr, HandlerErrorsShowInTheErrorBox) {
   Game game;
   std::filesystem::remove(folder / "Images/Ground/Danger.bmp");
   game.form.OnKeyDown(65);
-  EXPECT_EQ(game.services.Transcript().back(),
-            "error \"Cannot open file \\\"" + (folder / "Images/Ground/Danger.bmp") +
-                "\\\". No such file or directory.\"");
+  EXPECT_EQ(game.services.Transcript().back(), "error \"Cannot open file \\\"" +
+                                                   (folder / "Images/Ground/Danger.bmp") +
+                                                   "\\\". No such file or directory.\"");
 }
 
 }  // namespace

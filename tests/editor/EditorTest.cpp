@@ -20,9 +20,9 @@ TEST(Editor, PickingTruncatesTowardZero) {
   struct Case {
     std::int32_t x, y, col, row;
   };
-  for (const Case c : {Case{0, 0, 0, 0}, Case{799, 639, 39, 31}, Case{19, 20, 0, 1},
-                       Case{-19, -1, 0, 0}, Case{-20, 660, -1, 33}, Case{INT_MIN, INT_MAX,
-                                                                         INT_MIN / 20, INT_MAX / 20}}) {
+  for (const Case c :
+       {Case{0, 0, 0, 0}, Case{799, 639, 39, 31}, Case{19, 20, 0, 1}, Case{-19, -1, 0, 0},
+        Case{-20, 660, -1, 33}, Case{INT_MIN, INT_MAX, INT_MIN / 20, INT_MAX / 20}}) {
     World w;
     editor::PickCell(w, c.x, c.y);
     EXPECT_EQ(w.PickCol, c.col) << c.x;

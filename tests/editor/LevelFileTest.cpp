@@ -113,14 +113,22 @@ TEST(LevelFile, BadLinesAreRefusedWithTheirText) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"seven lines", "20\r\n16\r\n5\r\n0\r\n4\r\n-1\r\n-1\r\n",
-       "'' is not a valid integer value"},
+      {"seven lines", "20\r\n16\r\n5\r\n0\r\n4\r\n-1\r\n-1\r\n", "'' is not a valid integer value"},
       {"empty file", "", "'' is not a valid integer value"},
       {"a word", "20\r\n16\r\nfive\r\n" + good.substr(good.find('4') + 3),
        "'five' is not a valid integer value"},
       {"trailing space", "20 \r\n" + good, "'20 ' is not a valid integer value"},
-      {"Ctrl-Z inside a line", "2\x1a" "0\r\n" + good, "'2\x1a" "0' is not a valid integer value"},
-      {"Ctrl-Z ends the file early", "1\r\n\x1a" "2\r\n" + good, "'' is not a valid integer value"},
+      {"Ctrl-Z inside a line",
+       "2\x1a"
+       "0\r\n" +
+           good,
+       "'2\x1a"
+       "0' is not a valid integer value"},
+      {"Ctrl-Z ends the file early",
+       "1\r\n\x1a"
+       "2\r\n" +
+           good,
+       "'' is not a valid integer value"},
   };
   for (const auto& c : cases) {
     WriteBytes(folder / "level.txt", c.bytes);
@@ -155,8 +163,9 @@ TEST(LevelFile, MissingFileAndFolderGiveTheirMessages) {
 
 TEST(LevelFile, SaveTargetAppendsTxtOnlyWhenMissing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"level", "level.txt"},         {"level.txt", "level.txt"}, {"level.TXT", "level.TXT"},
-      {"level.Txt", "level.Txt"},     {"level.foo", "level.foo.txt"}, {"txt", "txt.txt"},
+      {"level", "level.txt"},           {"level.txt", "level.txt"},
+      {"level.TXT", "level.TXT"},       {"level.Txt", "level.Txt"},
+      {"level.foo", "level.foo.txt"},   {"txt", "txt.txt"},
       {"/a/b.txt/c", "/a/b.txt/c.txt"}, {".txt", ".txt"},
   };
   for (const auto& [chosen, target] : cases) EXPECT_EQ(editor::SaveTarget(chosen), target);

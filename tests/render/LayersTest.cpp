@@ -70,7 +70,7 @@ constexpr std::int32_t kMud2 = 2;
 
 TEST(Layers, LayerOrderAndMarks) {
   Scene scene;
-  PutGun(scene.world, 1, 10, 10, Right, 2);  // marks (11, 10), (12, 10)
+  PutGun(scene.world, 1, 10, 10, Right, 2);   // marks (11, 10), (12, 10)
   PutGun(scene.world, 2, 20, 16, Bottom, 1);  // under the ship
   PutGun(scene.world, 3, 20, 14, Left, 1);    // in the ship's fire
   PutGun(scene.world, 4, 19, 12, Right, 1);   // fires over (20, 12): both kinds of fire
@@ -115,8 +115,8 @@ TEST(Layers, ShipWithoutLivesIsNotDrawnButTheFinishIs) {
 }
 
 TEST(Layers, OffGridThingsAreClippedAway) {
-  for (auto [finishX, finishY] : {std::pair{0, 0}, std::pair{-1, -1}, std::pair{INT_MIN, INT_MAX},
-                                   std::pair{41, 1}}) {
+  for (auto [finishX, finishY] :
+       {std::pair{0, 0}, std::pair{-1, -1}, std::pair{INT_MIN, INT_MAX}, std::pair{41, 1}}) {
     Scene scene;
     scene.world.FinishX = finishX;
     scene.world.FinishY = finishY;
@@ -174,9 +174,9 @@ TEST(Layers, MissingTileGivesItsErrorAndLeavesLayersAsFarAsDrawn) {
     render::DrawUnits(scene.layers, scene.world);
     FAIL() << "no error";
   } catch (const platform::Error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot open file \"" + (folder / "Images/Units/1GunB.bmp") +
-                  "\". No such file or directory");
+    EXPECT_EQ(std::string(error.what()), "Cannot open file \"" +
+                                             (folder / "Images/Units/1GunB.bmp") +
+                                             "\". No such file or directory");
   }
   EXPECT_EQ(CellOf(scene.layers.UnitLayer, 10, 10), Stack({render::kGunImage}))
       << "the right-facing guns were drawn before the failure";

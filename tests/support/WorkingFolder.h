@@ -15,8 +15,7 @@ namespace testing_support {
 class WorkingFolder {
  public:
   WorkingFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tovalen-work-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovalen-work-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
     path_ = pattern;
     std::filesystem::copy(std::filesystem::path(TOVALEN_SOURCE_DIR) / "Images", path_ / "Images",

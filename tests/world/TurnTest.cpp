@@ -31,9 +31,9 @@ const std::string kDead = "message " + kDeadMessage;
 const std::string kWon = "message " + kWonMessage;
 
 Calls Death(std::int32_t score, std::int32_t lives) {
-  return Join({{"label Score: " + std::to_string(score), "label Lives: " + std::to_string(lives),
-                kDead},
-               RepaintCalls()});
+  return Join(
+      {{"label Score: " + std::to_string(score), "label Lives: " + std::to_string(lives), kDead},
+       RepaintCalls()});
 }
 
 struct KeyCase {
@@ -59,30 +59,29 @@ TEST_P(KeyTest, MovesOrTurnsThenRunsTheTurn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTest,
-    ::testing::Values(
-        KeyCase{"Up", 20, 16, Top, KeyUp, 20, 15, Top},
-        KeyCase{"Down", 20, 16, Top, KeyDown, 20, 17, Top},
-        KeyCase{"Left", 20, 16, Right, KeyLeft, 19, 16, Right},
-        KeyCase{"Right", 20, 16, Left, KeyRight, 21, 16, Left},
-        KeyCase{"UpAtTopRow", 20, 1, Top, KeyUp, 20, 1, Top},
-        KeyCase{"DownAtBottomRow", 20, 32, Top, KeyDown, 20, 32, Top},
-        KeyCase{"LeftInColumnOne", 1, 16, Top, KeyLeft, 1, 16, Top},
-        KeyCase{"RightInColumnForty", 40, 16, Top, KeyRight, 40, 16, Top},
-        KeyCase{"CFromRight", 5, 5, Right, KeyC, 5, 5, Top},
-        KeyCase{"CFromBottom", 5, 5, Bottom, KeyC, 5, 5, Right},
-        KeyCase{"CFromLeft", 5, 5, Left, KeyC, 5, 5, Bottom},
-        KeyCase{"CFromTop", 5, 5, Top, KeyC, 5, 5, Left},
-        KeyCase{"VFromRight", 5, 5, Right, KeyV, 5, 5, Bottom},
-        KeyCase{"VFromBottom", 5, 5, Bottom, KeyV, 5, 5, Left},
-        KeyCase{"VFromLeft", 5, 5, Left, KeyV, 5, 5, Top},
-        KeyCase{"VFromTop", 5, 5, Top, KeyV, 5, 5, Right},
-        KeyCase{"CWithoutDirection", 5, 5, 0, KeyC, 5, 5, 0},
-        KeyCase{"VWithDirectionNine", 5, 5, 9, KeyV, 5, 5, 9},
-        KeyCase{"LetterA", 5, 5, Top, 65, 5, 5, Top},
-        KeyCase{"Shift", 5, 5, Top, 16, 5, 5, Top},
-        KeyCase{"OffGridShipStillMoves", 0, 0, Top, KeyLeft, -1, 0, Top},
-        KeyCase{"RightAtIntMaxSaturates", INT_MAX, 5, Top, KeyRight, INT_MAX, 5, Top},
-        KeyCase{"UpAtIntMinSaturates", 5, INT_MIN, Top, KeyUp, 5, INT_MIN, Top}),
+    ::testing::Values(KeyCase{"Up", 20, 16, Top, KeyUp, 20, 15, Top},
+                      KeyCase{"Down", 20, 16, Top, KeyDown, 20, 17, Top},
+                      KeyCase{"Left", 20, 16, Right, KeyLeft, 19, 16, Right},
+                      KeyCase{"Right", 20, 16, Left, KeyRight, 21, 16, Left},
+                      KeyCase{"UpAtTopRow", 20, 1, Top, KeyUp, 20, 1, Top},
+                      KeyCase{"DownAtBottomRow", 20, 32, Top, KeyDown, 20, 32, Top},
+                      KeyCase{"LeftInColumnOne", 1, 16, Top, KeyLeft, 1, 16, Top},
+                      KeyCase{"RightInColumnForty", 40, 16, Top, KeyRight, 40, 16, Top},
+                      KeyCase{"CFromRight", 5, 5, Right, KeyC, 5, 5, Top},
+                      KeyCase{"CFromBottom", 5, 5, Bottom, KeyC, 5, 5, Right},
+                      KeyCase{"CFromLeft", 5, 5, Left, KeyC, 5, 5, Bottom},
+                      KeyCase{"CFromTop", 5, 5, Top, KeyC, 5, 5, Left},
+                      KeyCase{"VFromRight", 5, 5, Right, KeyV, 5, 5, Bottom},
+                      KeyCase{"VFromBottom", 5, 5, Bottom, KeyV, 5, 5, Left},
+                      KeyCase{"VFromLeft", 5, 5, Left, KeyV, 5, 5, Top},
+                      KeyCase{"VFromTop", 5, 5, Top, KeyV, 5, 5, Right},
+                      KeyCase{"CWithoutDirection", 5, 5, 0, KeyC, 5, 5, 0},
+                      KeyCase{"VWithDirectionNine", 5, 5, 9, KeyV, 5, 5, 9},
+                      KeyCase{"LetterA", 5, 5, Top, 65, 5, 5, Top},
+                      KeyCase{"Shift", 5, 5, Top, 16, 5, 5, Top},
+                      KeyCase{"OffGridShipStillMoves", 0, 0, Top, KeyLeft, -1, 0, Top},
+                      KeyCase{"RightAtIntMaxSaturates", INT_MAX, 5, Top, KeyRight, INT_MAX, 5, Top},
+                      KeyCase{"UpAtIntMinSaturates", 5, INT_MIN, Top, KeyUp, 5, INT_MIN, Top}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Turn, DeathInGunFireLeavesTheShipWhereItDied) {
@@ -115,13 +114,13 @@ TEST(Turn, GunsInTheShipsFireAreDestroyedFiftyPointsEach) {
   PutGun(w, 1, 20, 15, Left, 1);
   PutGun(w, 2, 20, 13, Left, 1);
   PutGun(w, 3, 20, 11, Left, 1);
-  PutGun(w, 4, 20, 10, Left, 1);  // beyond the run
+  PutGun(w, 4, 20, 10, Left, 1);     // beyond the run
   PutGun(w, 5, 20, 12, Left, 1, 0);  // already destroyed: not counted again
   RecordingView view(w);
   FormKeyDown(w, view, 65);
-  EXPECT_EQ(view.calls, Join({{"FireZones", "label Score: 50", "label Score: 100",
-                               "label Score: 150"},
-                              RepaintCalls()}));
+  EXPECT_EQ(view.calls,
+            Join({{"FireZones", "label Score: 50", "label Score: 100", "label Score: 150"},
+                  RepaintCalls()}));
   EXPECT_EQ(w.Score, 150);
   EXPECT_EQ((std::vector<int>{w.UnitAlive[1], w.UnitAlive[2], w.UnitAlive[3], w.UnitAlive[4]}),
             (std::vector<int>{0, 0, 0, 1}));
@@ -149,8 +148,10 @@ TEST(Turn, FinishUnderFireKillsFirstThenWins) {
   PutGun(w, 1, 1, 5, Right, 6);
   RecordingView view(w);
   FormKeyDown(w, view, KeyUp);
-  EXPECT_EQ(view.calls, Join({{"FireZones"}, Death(-2000, 2),
-                              {kWon, "label Score: -500", "label Lives: 3"}, RepaintCalls()}));
+  EXPECT_EQ(view.calls, Join({{"FireZones"},
+                              Death(-2000, 2),
+                              {kWon, "label Score: -500", "label Lives: 3"},
+                              RepaintCalls()}));
   EXPECT_EQ(w.ShipLives, 0);
 }
 
@@ -162,7 +163,8 @@ TEST(Turn, LiveGunOnTheFinishKillsAfterTheWin) {
   RecordingView view(w);
   FormKeyDown(w, view, KeyUp);
   EXPECT_EQ(view.calls, Join({{"FireZones", kWon, "label Score: 1500", "label Lives: 4"},
-                              Death(-500, -1), RepaintCalls()}));
+                              Death(-500, -1),
+                              RepaintCalls()}));
   EXPECT_EQ(w.ShipLives, -1);
   EXPECT_EQ(w.LivesShown, -1);
 }
