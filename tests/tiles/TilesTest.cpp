@@ -249,6 +249,14 @@ TEST(Tiles, MarksAreGreenForEnemyFireAndBlueForOwnFire) {
   }
 }
 
+TEST(Tiles, BothMarksShowOnACellUnderBothKindsOfFire) {
+  Bitmap cell = Tile("Images/Ground/Danger.bmp");
+  Tile("Images/Ground/OwnFire.bmp").DrawTransparent(cell, 0, 0);
+  int green = 0;
+  for (Pixel pixel : cell.Pixels()) green += pixel != kWhite && Green(pixel) > Blue(pixel);
+  EXPECT_GT(green, 10) << "the ship's mark must not hide the guns' mark";
+}
+
 TEST(Tiles, TheThreeMudsDiffer) {
   const Bitmap muds[] = {Tile("Images/Ground/mud1.bmp"), Tile("Images/Ground/mud2.bmp"),
                          Tile("Images/Ground/mud3.bmp")};

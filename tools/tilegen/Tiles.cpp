@@ -197,6 +197,18 @@ Bitmap Cross(Pixel colour) {
   return cross;
 }
 
+// An upright cross on white, as thin as the diagonal one. The ship's fire marks are upright and
+// the guns' diagonal, so a cell under both kinds of fire shows both marks.
+Bitmap UprightCross(Pixel colour) {
+  Bitmap cross(kTileSize, kTileSize);
+  constexpr std::int32_t kMiddle = kTileSize / 2 - 1;
+  for (std::int32_t i = 2; i <= kLast - 2; ++i) {
+    cross.Set(kMiddle, i, colour);
+    cross.Set(i, kMiddle, colour);
+  }
+  return cross;
+}
+
 // The finish: a blue square with lighter squares nested inside it, covering the whole cell.
 Bitmap Finish() {
   Bitmap finish(kTileSize, kTileSize);
@@ -231,7 +243,7 @@ std::vector<NamedTile> GenerateTiles() {
   AddFacings(tiles, "Ship", ShipFacingRight());
   AddFacings(tiles, "1Gun", GunFacingRight());
   tiles.push_back({"Images/Ground/Danger.bmp", Cross(Rgb(0, 210, 40))});
-  tiles.push_back({"Images/Ground/OwnFire.bmp", Cross(Rgb(40, 120, 254))});
+  tiles.push_back({"Images/Ground/OwnFire.bmp", UprightCross(Rgb(40, 120, 254))});
   tiles.push_back({"Images/Ground/Finish.bmp", Finish()});
   return tiles;
 }
