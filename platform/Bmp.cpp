@@ -3,6 +3,7 @@
 // it is used.
 #include "platform/Bmp.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -123,7 +124,6 @@ Layout ReadHeaders(std::span<const std::uint8_t> bytes) {
   std::uint32_t compression = kCompressionNone;
   std::uint64_t colours = 0;
   std::uint64_t paletteEntrySize = 4;
-  std::uint64_t paletteAt = headerEnd;
   if (headerSize == kCoreHeaderSize) {
     SetSize(layout, Read16(bytes, 18), Read16(bytes, 20));
     planes = Read16(bytes, 22);
@@ -162,7 +162,6 @@ Layout ReadHeaders(std::span<const std::uint8_t> bytes) {
         layout.redMask = Read32(bytes, 54);
         layout.greenMask = Read32(bytes, 58);
         layout.blueMask = Read32(bytes, 62);
-        if (headerSize == kInfoHeaderSize) paletteAt += 12;
       } else if (compression != kCompressionNone) {
         throw InvalidBitmapError();
       }
@@ -172,9 +171,14 @@ Layout ReadHeaders(std::span<const std::uint8_t> bytes) {
   }
 
   if (layout.bitsPerPixel <= 8) {
+    // No more colours than the bits can index, and the palette stops where the pixels start:
+    // writers of core headers often store fewer than the full count.
     const std::uint64_t most = std::uint64_t{1} << layout.bitsPerPixel;
     if (colours == 0 || colours > most) colours = most;
-    ReadPalette(layout, bytes, paletteAt, colours, paletteEntrySize);
+    const std::uint64_t room =
+        layout.pixelOffset > headerEnd ? (layout.pixelOffset - headerEnd) / paletteEntrySize : 0;
+    colours = std::min(colours, room);
+    ReadPalette(layout, bytes, headerEnd, colours, paletteEntrySize);
   }
   return layout;
 }

@@ -14,7 +14,8 @@ namespace platform {
 // Decodes a whole BMP file held in memory: uncompressed 1, 4, 8, 16, 24 and 32 bits per pixel
 // (16 and 32 also with bit-field masks), bottom-up and top-down, with the core (12-byte) or an
 // info header (40 bytes or longer). Zero bytes give an empty bitmap.
-// Palette indices past the colours the file defines give black.
+// The palette holds the colours the header declares (all 2^bits when it declares none), at
+// most as many as fit before the pixel data; indices past it give black.
 // Throws InvalidBitmapError for anything that is not such a bitmap: no "BM" signature, an
 // unknown header, compression or bit depth, planes other than 1, a width or height of zero or
 // less (a negative height means top-down rows), a side over 16384 pixels or over 2^26 pixels in
