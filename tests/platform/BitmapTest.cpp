@@ -1,0 +1,272 @@
+// Tests of Bitmap: sizes, transparent copies clipped at every edge, round-pen lines against an
+// exact reference, and loading from files with the player's error messages.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/Bitmap.h"
+#include "platform/Bmp.h"
+#include "platform/Error.h"
+
+namespace platform {
+namespace {
+
+constexpr Pixel kBackground = 0x000080;
+
+TEST(Bitmap, SizesOfZeroOrLessGiveAnEmptyBitmap) {
+  const struct {
+    std::int32_t width, height, expectedWidth, expectedHeight;
+  } kCases[] = {
+      {3, 2, 3, 2}, {1, 1, 1, 1}, {0, 5, 0, 0}, {5, 0, 0, 0}, {-1, 4, 0, 0}, {4, -1, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    const Bitmap bitmap(c.width, c.height);
+    EXPECT_EQ(bitmap.Width(), c.expectedWidth);
+    EXPECT_EQ(bitmap.Height(), c.expectedHeight);
+    EXPECT_EQ(bitmap.Pixels(), std::vector<Pixel>(static_cast<std::size_t>(c.expectedWidth) *
+                                                      static_cast<std::size_t>(c.expectedHeight),
+                                                  kWhite));
+  }
+}
+
+TEST(Bitmap, ResetGivesAllWhiteAtTheNewSize) {
+  Bitmap bitmap(2, 2);
+  bitmap.Fill(kBackground);
+  bitmap.Reset(3, 1);
+  EXPECT_EQ(bitmap, Bitmap(3, 1));
+}
+
+// A 3 x 3 source with a white (transparent) centre and an almost-white pixel that must be drawn.
+Bitmap Source() {
+  Bitmap source(3, 3);
+  Pixel colour = 0x100000;
+  for (std::int32_t y = 0; y < 3; ++y) {
+    for (std::int32_t x = 0; x < 3; ++x) source.Set(x, y, colour += 0x010101);
+  }
+  source.Set(1, 1, kWhite);
+  source.Set(2, 2, 0xFFFFFE);
+  return source;
+}
+
+Bitmap Target() {
+  Bitmap target(5, 4);
+  target.Fill(kBackground);
+  return target;
+}
+
+// What DrawTransparent must produce, pixel by pixel, for positions near the target.
+Bitmap ExpectedDraw(const Bitmap& source, Bitmap target, std::int64_t x, std::int64_t y) {
+  for (std::int32_t ty = 0; ty < target.Height(); ++ty) {
+    for (std::int32_t tx = 0; tx < target.Width(); ++tx) {
+      const std::int64_t sx = tx - x;
+      const std::int64_t sy = ty - y;
+      if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height()) continue;
+      const Pixel pixel = source.At(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
+      if (pixel != kWhite) target.Set(tx, ty, pixel);
+    }
+  }
+  return target;
+}
+
+TEST(DrawTransparent, ClipsAtEveryEdgeAndSkipsWhite) {
+  const struct {
+    std::int64_t x, y;
+  } kPositions[] = {
+      {1, 0},   {0, 0},  {2, 1},           // inside
+      {-1, 1},  {-2, 0}, {4, 1},  {3, 0},  // cut at the left or right
+      {1, -1},  {1, -2}, {1, 2},  {1, 3},  // cut at the top or bottom
+      {-2, -2}, {4, -2}, {-2, 3}, {4, 3},  // one corner pixel in view
+      {-3, 0},  {5, 0},  {0, -3}, {0, 4},  // just out of view
+  };
+  const Bitmap source = Source();
+  for (const auto& p : kPositions) {
+    Bitmap target = Target();
+    source.DrawTransparent(target, p.x, p.y);
+    EXPECT_EQ(target, ExpectedDraw(source, Target(), p.x, p.y)) << p.x << ", " << p.y;
+  }
+}
+
+TEST(DrawTransparent, FarOffPositionsDrawNothing) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    std::int64_t x, y;
+  } kPositions[] = {
+      {-kFar, 0},   {kFar, 0}, {0, -kFar}, {0, kFar},    {kMin, kMin},
+      {kMax, kMax}, {kMin, 0}, {0, kMax},  {kMax, kMin},
+  };
+  const Bitmap source = Source();
+  for (const auto& p : kPositions) {
+    Bitmap target = Target();
+    source.DrawTransparent(target, p.x, p.y);
+    EXPECT_EQ(target, Target()) << p.x << ", " << p.y;
+  }
+}
+
+TEST(DrawTransparent, EmptyBitmapsDrawNothing) {
+  Bitmap target = Target();
+  Bitmap().DrawTransparent(target, 0, 0);
+  EXPECT_EQ(target, Target());
+  Bitmap empty;
+  Source().DrawTransparent(empty, 0, 0);
+  EXPECT_EQ(empty, Bitmap());
+}
+
+TEST(DrawTransparent, OntoItselfCopiesTheOriginalPixels) {
+  Bitmap bitmap = Source();
+  const Bitmap original = bitmap;
+  bitmap.DrawTransparent(bitmap, 1, 1);
+  EXPECT_EQ(bitmap, ExpectedDraw(original, original, 1, 1));
+}
+
+// Whether pixel (px, py) lies within width / 2 of the segment, in exact integer arithmetic.
+bool OnPen(std::int64_t px, std::int64_t py, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+           std::int64_t y1, std::int64_t width) {
+  if (width <= 0) width = 1;
+  const std::int64_t dx = x1 - x0;
+  const std::int64_t dy = y1 - y0;
+  const std::int64_t lengthSquared = dx * dx + dy * dy;
+  const std::int64_t along = (px - x0) * dx + (py - y0) * dy;
+  const auto nearEnd = [&](std::int64_t ex, std::int64_t ey) {
+    return 4 * ((px - ex) * (px - ex) + (py - ey) * (py - ey)) <= width * width;
+  };
+  if (lengthSquared == 0 || along <= 0) return nearEnd(x0, y0);
+  if (along >= lengthSquared) return nearEnd(x1, y1);
+  const std::int64_t cross = dx * (py - y0) - dy * (px - x0);
+  return 4 * cross * cross <= width * width * lengthSquared;
+}
+
+TEST(PenLine, PaintsExactlyThePixelsWithinHalfTheWidth) {
+  const struct {
+    std::int64_t x0, y0, x1, y1;
+    std::int32_t width;
+  } kLines[] = {
+      {2, 5, 17, 5, 1},
+      {2, 5, 17, 5, 2},
+      {2, 5, 17, 5, 3},
+      {4, 1, 4, 18, 4},
+      {1, 1, 20, 18, 1},
+      {1, 1, 20, 18, 5},
+      {3, 17, 21, 2, 2},
+      {10, 2, 12, 19, 3},
+      {0, 0, 3, 4, 2},
+      {7, 7, 7, 7, 1},
+      {7, 7, 7, 7, 6},
+      {7, 7, 7, 7, 9},
+      {5, 5, 15, 9, 0},
+      {5, 5, 15, 9, -5},
+      {-5, -5, 30, 25, 3},
+      {-40, 10, 60, 12, 7},
+      {30, -10, 30, 40, 8},
+      {100, 100, 120, 90, 7},
+      {0, 10, 23, 10, 19},
+      {0, 10, 23, 10, 20},
+      {-3, -1, 26, 21, 40},
+      // A round pen reaching three corners of the bitmap but not the fourth.
+      {0, 0, 0, 0, 48},
+      {23, 0, 23, 0, 48},
+      {0, 19, 0, 19, 48},
+      {23, 19, 23, 19, 48},
+  };
+  for (const auto& line : kLines) {
+    Bitmap bitmap(24, 20);
+    bitmap.Fill(kBackground);
+    bitmap.PenLine(line.x0, line.y0, line.x1, line.y1, line.width, 0x00FF00);
+    Bitmap expected(24, 20);
+    for (std::int32_t y = 0; y < 20; ++y) {
+      for (std::int32_t x = 0; x < 24; ++x) {
+        const bool on = OnPen(x, y, line.x0, line.y0, line.x1, line.y1, line.width);
+        expected.Set(x, y, on ? 0x00FF00 : kBackground);
+      }
+    }
+    EXPECT_EQ(bitmap, expected) << "(" << line.x0 << ", " << line.y0 << ") to (" << line.x1 << ", "
+                                << line.y1 << ") width " << line.width;
+  }
+}
+
+TEST(PenLine, TheLayerClearWhitensTheWholePicture) {
+  Bitmap picture(800, 640);
+  picture.Fill(kBackground);
+  picture.Set(0, 0, 1);
+  picture.Set(799, 639, 2);
+  picture.PenLine(0, 320, 800, 320, 1000, kWhite);
+  EXPECT_EQ(picture, Bitmap(800, 640));
+}
+
+TEST(PenLine, FarCoordinatesAreSafe) {
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+  Bitmap bitmap(10, 10);
+  bitmap.PenLine(-kFar, 4, kFar, 4, 3, 0);
+  for (std::int32_t y = 0; y < 10; ++y) {
+    for (std::int32_t x = 0; x < 10; ++x) {
+      EXPECT_EQ(bitmap.At(x, y), y >= 3 && y <= 5 ? 0u : kWhite) << x << ", " << y;
+    }
+  }
+  Bitmap untouched(10, 10);
+  untouched.PenLine(kFar, kFar, kFar + 5, kFar - 5, 1000, 0);
+  untouched.PenLine(std::numeric_limits<std::int64_t>::min(), 0,
+                    std::numeric_limits<std::int64_t>::min(), 9, 5, 0);
+  EXPECT_EQ(untouched, Bitmap(10, 10));
+}
+
+// A bitmap given a recognisable content, to show that a failed load leaves it unchanged.
+Bitmap Marked() {
+  Bitmap bitmap(2, 1);
+  bitmap.Set(1, 0, 0x123456);
+  return bitmap;
+}
+
+TEST(LoadFromFile, ReadsABitmapFile) {
+  const testing::TempFolder folder;
+  Bitmap saved(3, 2);
+  saved.Set(0, 1, 0xABCDEF);
+  SaveBmp24(saved, folder / "tile.bmp");
+  Bitmap loaded = Marked();
+  loaded.LoadFromFile(folder / "tile.bmp");
+  EXPECT_EQ(loaded, saved);
+}
+
+TEST(LoadFromFile, ZeroLengthFileGivesAnEmptyBitmap) {
+  const testing::TempFolder folder;
+  testing::WriteFile(folder / "empty.bmp", "");
+  Bitmap bitmap = Marked();
+  bitmap.LoadFromFile(folder / "empty.bmp");
+  EXPECT_TRUE(bitmap.Empty());
+  EXPECT_EQ(bitmap, Bitmap());
+}
+
+TEST(LoadFromFile, FailuresShowTheirMessageAndLeaveTheBitmapUnchanged) {
+  const testing::TempFolder folder;
+  testing::WriteFile(folder / "text.bmp", "not a picture");
+  const std::vector<std::uint8_t> encoded = EncodeBmp24(Marked());
+  testing::WriteFile(folder / "short.bmp", std::string(encoded.begin(), encoded.end() - 4));
+
+  const struct {
+    std::string path;
+    std::string message;
+  } kCases[] = {
+      {folder / "missing.bmp",
+       "Cannot open file \"" + folder / "missing.bmp" + "\". No such file or directory"},
+      {folder.Path(), "Cannot open file \"" + folder.Path() + "\". Is a directory"},
+      {folder / "text.bmp", "Bitmap image is not valid"},
+      {folder / "short.bmp", "Stream read error"},
+  };
+  for (const auto& c : kCases) {
+    Bitmap bitmap = Marked();
+    try {
+      bitmap.LoadFromFile(c.path);
+      ADD_FAILURE() << "no error for " << c.path;
+    } catch (const Error& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_EQ(bitmap, Marked()) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,213 @@
+// Tests of text files: the line rules, read errors by code, and atomic saves that leave the old
+// file untouched when any step fails.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/Error.h"
+#include "platform/TextFile.h"
+
+namespace platform {
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+using Lines = std::vector<std::string>;
+
+TEST(SplitLines, FollowsTheLineRules) {
+  const struct {
+    const char* name;
+    std::string_view content;
+    Lines lines;
+  } kCases[] = {
+      {"empty content", "", {}},
+      {"no final line end", "a\nb", {"a", "b"}},
+      {"final LF", "a\nb\n", {"a", "b"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"mixed line ends", "a\r\nb\nc", {"a", "b", "c"}},
+      {"empty lines kept", "a\n\n\r\nb\n", {"a", "", "", "b"}},
+      {"only a line end", "\n", {""}},
+      {"lone CR dropped inside a line", "a\rb\n", {"ab"}},
+      {"lone CR before CR LF", "a\r\r\nb", {"a", "b"}},
+      {"lone CR at the end", "a\r", {"a"}},
+      {"lone CR as the last line", "a\n\r", {"a", ""}},
+      {"no trimming", "  x \t\n", {"  x \t"}},
+      {"NUL kept", "a\0b"sv, {"a\0b"s}},
+      {"Ctrl-Z at the start of a line ends the file", "a\n\x1a\nb\n", {"a"}},
+      {"Ctrl-Z first of all",
+       "\x1a"
+       "a\n",
+       {}},
+      {"Ctrl-Z after CR LF", "a\r\n\x1a", {"a"}},
+      {"Ctrl-Z inside a line kept", "a\x1a\nb", {"a\x1a", "b"}},
+      {"Ctrl-Z ending the last line kept", "ab\x1a", {"ab\x1a"}},
+      {"Ctrl-Z after a dropped CR kept", "\r\x1a", {"\x1a"}},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(SplitLines(c.content), c.lines) << c.name;
+}
+
+TEST(ReadLines, ReadsAndSplitsTheFile) {
+  const testing::TempFolder folder;
+  testing::WriteFile(folder / "level.txt", "first\r\nsecond\n\r\nlast");
+  EXPECT_EQ(ReadLines(folder / "level.txt"), (Lines{"first", "second", "", "last"}));
+}
+
+int ReadErrorCode(const std::string& path) {
+  try {
+    ReadLines(path);
+  } catch (const InOutError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+TEST(ReadLines, FailuresAreInOutErrorsByCode) {
+  const testing::TempFolder folder;
+  testing::WriteFile(folder / "file.txt", "x");
+  const struct {
+    std::string path;
+    int code;
+  } kCases[] = {
+      {folder / "missing.txt", 2},        {folder / "missing/level.txt", 2},   {folder.Path(), 5},
+      {folder / "file.txt/level.txt", 3}, {folder / std::string(300, 'n'), 3},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ReadErrorCode(c.path), c.code) << c.path;
+}
+
+TEST(ReadLines, UnreadableFileIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+  const testing::TempFolder folder;
+  testing::WriteFile(folder / "locked.txt", "x");
+  ASSERT_EQ(::chmod((folder / "locked.txt").c_str(), 0), 0);
+  EXPECT_EQ(ReadErrorCode(folder / "locked.txt"), 5);
+}
+
+TEST(WriteLinesAtomic, WritesEveryLineWithCrLf) {
+  const testing::TempFolder folder;
+  const struct {
+    Lines lines;
+    std::string bytes;
+  } kCases[] = {
+      {{"first", "", "third ", "\x1a"}, "first\r\n\r\nthird \r\n\x1a\r\n"},
+      {{""}, "\r\n"},
+      {{}, ""},
+  };
+  for (const auto& c : kCases) {
+    WriteLinesAtomic(folder / "save.txt", c.lines);
+    EXPECT_EQ(testing::ReadFile(folder / "save.txt"), c.bytes);
+    EXPECT_EQ(folder.Names(), Lines{"save.txt"});
+  }
+}
+
+TEST(WriteLinesAtomic, NewFileGetsOrdinaryPermissions) {
+  const testing::TempFolder folder;
+  const mode_t previous = ::umask(027);
+  WriteLinesAtomic(folder / "save.txt", {"x"});
+  ::umask(previous);
+  struct stat status {};
+  ASSERT_EQ(::stat((folder / "save.txt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// Enough lines that the content takes several write calls.
+Lines ManyLines() {
+  Lines lines;
+  for (int i = 0; i < 20000; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+struct Call {
+  WriteStep step;
+  std::size_t writeIndex;
+  friend bool operator==(const Call&, const Call&) = default;
+};
+
+TEST(WriteLinesAtomic, AsksTheHookBeforeEveryStepInOrder) {
+  const testing::TempFolder folder;
+  std::vector<Call> calls;
+  const WriteFaultHook record = [&](WriteStep step, std::size_t index) {
+    calls.push_back({step, index});
+    return 0;
+  };
+  const Lines lines = ManyLines();
+  WriteLinesAtomic(folder / "save.txt", lines, record);
+  EXPECT_EQ(ReadLines(folder / "save.txt"), lines);
+
+  ASSERT_GE(calls.size(), 5u) << "content should take more than one write call";
+  EXPECT_EQ(calls.front(), (Call{WriteStep::Create, 0}));
+  for (std::size_t i = 1; i + 2 < calls.size(); ++i) {
+    EXPECT_EQ(calls[i], (Call{WriteStep::Write, i - 1}));
+  }
+  EXPECT_EQ(calls[calls.size() - 2], (Call{WriteStep::Flush, 0}));
+  EXPECT_EQ(calls.back(), (Call{WriteStep::Rename, 0}));
+}
+
+TEST(WriteLinesAtomic, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
+  const struct {
+    const char* name;
+    WriteStep step;
+    std::size_t writeIndex;
+    int errnoValue;
+    int code;
+  } kCases[] = {
+      {"create", WriteStep::Create, 0, EACCES, 5},
+      {"first write", WriteStep::Write, 0, ENOSPC, 112},
+      {"later write", WriteStep::Write, 2, EDQUOT, EDQUOT},
+      {"flush", WriteStep::Flush, 0, EIO, EIO},
+      {"rename", WriteStep::Rename, 0, EBUSY, 32},
+  };
+  const std::string oldContent = "old\r\nlevel\r\n";
+  for (const bool oldFileExists : {true, false}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (oldFileExists ? " over an old file" : " of a new file"));
+      const testing::TempFolder folder;
+      if (oldFileExists) testing::WriteFile(folder / "save.txt", oldContent);
+      const WriteFaultHook fail = [&](WriteStep step, std::size_t index) {
+        return step == c.step && index == c.writeIndex ? c.errnoValue : 0;
+      };
+      try {
+        WriteLinesAtomic(folder / "save.txt", ManyLines(), fail);
+        ADD_FAILURE() << "no InOutError";
+      } catch (const InOutError& error) {
+        EXPECT_EQ(error.Code(), c.code);
+      }
+      if (oldFileExists) {
+        EXPECT_EQ(testing::ReadFile(folder / "save.txt"), oldContent);
+        EXPECT_EQ(folder.Names(), Lines{"save.txt"});
+      } else {
+        EXPECT_EQ(folder.Names(), Lines{});
+      }
+    }
+  }
+}
+
+TEST(WriteLinesAtomic, MissingFolderIsFileNotFound) {
+  const testing::TempFolder folder;
+  try {
+    WriteLinesAtomic(folder / "missing/save.txt", {"x"});
+    ADD_FAILURE() << "no InOutError";
+  } catch (const InOutError& error) {
+    EXPECT_EQ(error.Code(), 2);
+  }
+  EXPECT_EQ(folder.Names(), Lines{});
+}
+
+TEST(WriteLinesAtomic, PathWithoutAFolderWritesInTheWorkingFolder) {
+  const testing::TempFolder folder;
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
+  WriteLinesAtomic("save.txt", {"here"});
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(testing::ReadFile(folder / "save.txt"), "here\r\n");
+  EXPECT_EQ(folder.Names(), Lines{"save.txt"});
+}
+
+}  // namespace
+}  // namespace platform
