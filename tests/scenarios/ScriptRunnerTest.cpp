@@ -1,0 +1,164 @@
+// Tests of the scenario runner's script format: which lines it accepts, how it reads numbers
+// and texts, the script errors it reports with their lines, and the command limit. The game's
+// behaviour itself is covered by the golden scenarios beside this file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "script/ScriptRunner.h"
+
+namespace {
+
+// The start of a game-version run with a fixed seed, as most cases need it.
+const std::string kGameShown = "seed 7\nanswer 1\nshow\n";
+// The lines the start of a game-version run prints.
+const std::string kGameShownTranscript =
+    "message \"Which version of this game would you like to use? enter 1 for a normal game OR "
+    "enter 2 for the level editor.  Enter your choise in the next box\"\n"
+    "input \"Game Version\" \"Please enter your choise here\" \"1\" -> \"1\"\n"
+    "label ScoreL \"Score: 0\"\n"
+    "label Lives \"Lives: 3\"\n";
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunText(const std::string& text, const script::RunLimits& limits = {}) {
+  std::istringstream in(text);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = script::RunScript(in, out, err, limits);
+  return {status, out.str(), err.str()};
+}
+
+struct RefusedCase {
+  const char* script;
+  const char* error;  // standard error, without the program name and line
+};
+
+class RefusedLine : public testing::TestWithParam<RefusedCase> {};
+
+// Each script's last line is refused; the lines before it are fine.
+TEST_P(RefusedLine, StopsWithItsLineAndReason) {
+  const std::string text = GetParam().script;
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  const Outcome run = RunText(text);
+  EXPECT_EQ(run.status, script::kScriptError);
+  EXPECT_EQ(run.err,
+            "tovalen-script: line " + std::to_string(lines) + ": " + GetParam().error + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedLine,
+    testing::Values(
+        RefusedCase{"seed\n", "seed takes one number 0..4294967295"},
+        RefusedCase{"seed 4294967296\n", "seed takes one number 0..4294967295"},
+        RefusedCase{"seed -1\n", "seed takes one number 0..4294967295"},
+        RefusedCase{"seed +1\n", "seed takes one number 0..4294967295"},
+        RefusedCase{"seed 1 2\n", "seed takes one number 0..4294967295"},
+        RefusedCase{"seed 99999999999999999999999\n", "seed takes one number 0..4294967295"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nkey 65536\n", "key takes one number 0..65535"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nkey -1\n", "key takes one number 0..65535"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nkey 0x25\n", "key takes one number 0..65535"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nkey\n", "key takes one number 0..65535"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nkey 37 38\n", "key takes one number 0..65535"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nrelease 1\n",
+                    "release takes X Y and optionally left, right or middle"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nrelease 1 2 up\n",
+                    "release takes X Y and optionally left, right or middle"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nrelease 2147483648 0\n",
+                    "release takes X Y and optionally left, right or middle"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nrelease 0 -2147483649\n",
+                    "release takes X Y and optionally left, right or middle"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nrelease 1 2 left 3\n",
+                    "release takes X Y and optionally left, right or middle"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nmenu\n", "menu takes one item name"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nmenu Save1 Load1\n", "menu takes one item name"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nmenu File1\n", "no menu item named \"File1\""},
+        RefusedCase{"seed 7\nanswer 1\nshow\nmenu save1\n", "no menu item named \"save1\""},
+        RefusedCase{"seed 7\nanswer 1\nshow\ndump all\n", "dump takes no arguments"},
+        RefusedCase{"cancel now\n", "cancel takes no arguments"},
+        RefusedCase{"choose\n", "choose needs a path"},
+        RefusedCase{"choose \n", "choose needs a path"},
+        RefusedCase{"seed 7\nanswer 1\nshow\npicture\n", "picture needs a path"},
+        RefusedCase{"Show\n", "unknown command \"Show\""},
+        RefusedCase{"answer\t1\n", "unknown command \"answer\t1\""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, RefusedLine,
+    testing::Values(RefusedCase{"zones\n", "zones before show"},
+                    RefusedCase{"picture p.bmp\n", "picture before show"},
+                    RefusedCase{"release 0 0\n", "release before show"},
+                    RefusedCase{"seed 7\nanswer 1\nshow\nseed 8\n", "seed after show"},
+                    RefusedCase{"seed 7\nanswer 1\nshow\nshow\n", "the window is already shown"},
+                    RefusedCase{"seed 7\nanswer 1\nshow\nmenu Exit1\n# closed\n\ndump\n",
+                                "the window is closed"}));
+
+TEST(ScriptRunner, SkipsBlankLinesAndCommentsAndDropsCarriageReturns) {
+  const Outcome run = RunText(
+      "# a comment\r\n\r\n   \n  # an indented one\nseed 7\r\n  answer 1\r\n"
+      "\tshow\r\n");
+  EXPECT_EQ(run.status, script::kScriptRan);
+  EXPECT_EQ(run.out, kGameShownTranscript);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ScriptRunner, TakesAnswerTextVerbatimAfterOneSpace) {
+  // The answer keeps its second leading space and the trailing one, so it is no integer.
+  const Outcome run = RunText("seed 7\nanswer  1 \nanswer\nanswer 2\nshow\n");
+  EXPECT_EQ(run.status, script::kScriptRan);
+  EXPECT_NE(run.out.find("-> \" 1 \"\nerror \"' 1 ' is not a valid integer value.\"\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("-> \"\"\nerror \"'' is not a valid integer value.\"\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(ScriptRunner, AcceptsTheExtremesOfItsNumbers) {
+  const Outcome run = RunText(
+      "seed 4294967295\nanswer 1\nshow\nkey 65535\nkey 00037\n"
+      "release -2147483648 2147483647 middle\n");
+  EXPECT_EQ(run.status, script::kScriptRan) << run.err;
+  EXPECT_NE(run.out.find("message \"This Feature is only avaliable in the Editor version\"\n"),
+            std::string::npos);
+}
+
+TEST(ScriptRunner, PrintsTheTranscriptUpToAMissingAnswer) {
+  const Outcome run = RunText(kGameShown + "menu NewGame1\n");
+  EXPECT_EQ(run.status, script::kScriptError);
+  EXPECT_EQ(run.out, kGameShownTranscript);
+  EXPECT_EQ(run.err,
+            "tovalen-script: line 4: input \"Number Of Units\" \"Please enter the number of units "
+            "that you want (1-750)\" \"50\" has no answer queued\n");
+}
+
+TEST(ScriptRunner, NamesTheLineOfTheFirstAnswerNeverUsed) {
+  const Outcome run = RunText("choose b.txt\n" + kGameShown + "cancel\n");
+  EXPECT_EQ(run.status, script::kScriptError);
+  EXPECT_EQ(run.out, kGameShownTranscript);
+  EXPECT_EQ(run.err, "tovalen-script: line 1: answer still queued at the end of the script\n");
+}
+
+TEST(ScriptRunner, ReportsAPictureThatCannotBeWritten) {
+  const Outcome run = RunText(kGameShown + "picture no-such-folder/p.bmp\n");
+  EXPECT_EQ(run.status, script::kScriptError);
+  EXPECT_EQ(run.err,
+            "tovalen-script: line 4: cannot write the picture to \"no-such-folder/p.bmp\": File "
+            "not found\n");
+}
+
+TEST(ScriptRunner, RefusesTheFirstCommandPastTheLimit) {
+  const std::string text = "# comments do not count\nseed 7\n\nanswer 1\nshow\n";
+  EXPECT_EQ(RunText(text, {.maxCommands = 3}).status, script::kScriptRan);
+  const Outcome run = RunText(text, {.maxCommands = 2});
+  EXPECT_EQ(run.status, script::kScriptError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tovalen-script: line 5: more than 2 commands\n");
+}
+
+}  // namespace
