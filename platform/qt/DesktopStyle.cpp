@@ -1,0 +1,41 @@
+// The application's look.
+#include "platform/qt/DesktopStyle.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+namespace platform::qt {
+
+namespace {
+
+constexpr int kTileSize = 20;
+
+class DesktopStyle : public QProxyStyle {
+ public:
+  explicit DesktopStyle(QStyle* base) : QProxyStyle(base) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_SmallIconSize && qobject_cast<const QMenu*>(widget) != nullptr) {
+      return kTileSize;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
+
+void InstallDesktopStyle() {
+  if (dynamic_cast<DesktopStyle*>(QApplication::style()) != nullptr) return;
+  QApplication::setStyle(new DesktopStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,122 @@
+// The main window MainScr.
+#include "platform/qt/MainForm.h"
+
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "Main/Form.h"
+#include "platform/qt/DesktopStyle.h"
+#include "platform/qt/KeyMap.h"
+#include "platform/qt/MenuBuilder.h"
+#include "platform/qt/TilePictures.h"
+
+namespace platform::qt {
+
+namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The form's own font, used by its controls; the first family installed wins.
+QFont FormFont() {
+  QFont font;
+  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
+// The labels' big rounded bold face, or a plain bold sans where it is not installed.
+QFont LabelFont() {
+  QFont font;
+  font.setFamilies({"Comic Sans MS", "Comic Neue", "Liberation Sans", "DejaVu Sans"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setBold(true);
+  font.setPixelSize(19);
+  return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, int top) {
+  auto* label = new QLabel(Text(caption), parent);
+  label->setObjectName(name);
+  label->setFont(LabelFont());
+  label->setTextFormat(Qt::PlainText);
+  label->setFocusPolicy(Qt::NoFocus);
+  label->move(Main::kLabelLeft, top);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
+  InstallDesktopStyle();
+  setWindowTitle(Text(Main::kFormCaption));
+  setObjectName(Text(Main::kFormCaption));
+  setWindowIcon(WindowIcon());
+  setFocusPolicy(Qt::StrongFocus);
+
+  menuBar()->setObjectName("MainMenu1");
+  menuBar()->setFocusPolicy(Qt::NoFocus);
+  AddMenus(*menuBar(), Main::MainMenu1(), [this](const QString& name) { Choose(name); });
+
+  editMenu_ = new QMenu(this);
+  editMenu_->setObjectName("EditMenu");
+  AddMenuEntries(*editMenu_, Main::EditMenu(), [this](const QString& name) { Choose(name); });
+
+  // The client area: the form's button-face background with the controls at fixed positions.
+  auto* client = new QWidget(this);
+  client->setFocusPolicy(Qt::NoFocus);
+  client->setFont(FormFont());
+  client->setAutoFillBackground(true);
+  QPalette background = client->palette();
+  background.setColor(QPalette::Window, background.color(QPalette::Button));
+  client->setPalette(background);
+  setCentralWidget(client);
+
+  picture_ = new PictureWidget(client);
+  picture_->setObjectName("M");
+  picture_->move(Main::kPictureLeft, Main::kPictureTop);
+  picture_->SetReleaseHandler([this](MouseButton button, std::int32_t x, std::int32_t y) {
+    if (events_) events_->OnMouseUp(button, x, y);
+  });
+
+  lives_ = MakeLabel(client, "Lives", Main::kLivesCaption, Main::kLivesTop);
+  score_ = MakeLabel(client, "ScoreL", Main::kScoreCaption, Main::kScoreTop);
+
+  resize(Main::kFormWidth, Main::kFormHeight + menuBar()->sizeHint().height());
+  if (const QScreen* screen = this->screen()) {
+    QRect placed = geometry();
+    placed.moveCenter(screen->availableGeometry().center());
+    move(placed.topLeft());
+  }
+  setFocus();
+}
+
+QLabel& MainForm::Label(platform::LabelId which) {
+  return which == platform::LabelId::Lives ? *lives_ : *score_;
+}
+
+void MainForm::Choose(const QString& name) {
+  if (events_) events_->OnMenu(name.toStdString());
+}
+
+bool MainForm::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QMainWindow::event(event);
+}
+
+void MainForm::keyPressEvent(QKeyEvent* event) {
+  const std::optional<std::uint16_t> key = VirtualKeyFor(event->key(), event->modifiers());
+  if (key && events_) events_->OnKeyDown(*key);
+}
+
+}  // namespace platform::qt

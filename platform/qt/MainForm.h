@@ -1,0 +1,49 @@
+// The main window MainScr: the menu bar MainMenu1, the picture control M, the labels Lives and
+// ScoreL and the editor's pop-up EditMenu, laid out as the form description says. It hands key
+// presses, releases on the picture and menu choices to the game's FormEvents.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QString>
+
+#include "platform/Services.h"
+#include "platform/qt/PictureWidget.h"
+
+namespace platform::qt {
+
+class MainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the form at its designed client size (1032 x 748 below the menu bar), centred on its
+  // screen; showing it (maximised) is left to the caller.
+  explicit MainForm(QWidget* parent = nullptr);
+
+  // The game that handles the window's events; until one is set, events are dropped.
+  void SetEvents(platform::FormEvents* events) { events_ = events; }
+
+  PictureWidget& Picture() { return *picture_; }
+  QLabel& Label(platform::LabelId which);
+  QMenu& EditMenu() { return *editMenu_; }
+
+ protected:
+  // Every key press except Tab and Shift+Tab goes to keyPressEvent, before Qt can use it for
+  // focus navigation.
+  bool event(QEvent* event) override;
+  // A key with a virtual-key code reaches FormEvents::OnKeyDown, auto-repeats included; any
+  // other key is dropped.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Choose(const QString& name);
+
+  platform::FormEvents* events_ = nullptr;
+  PictureWidget* picture_ = nullptr;
+  QLabel* lives_ = nullptr;
+  QLabel* score_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+};
+
+}  // namespace platform::qt

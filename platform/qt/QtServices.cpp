@@ -1,0 +1,186 @@
+// platform::Services on Qt.
+#include "platform/qt/QtServices.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/Error.h"
+
+namespace platform::qt {
+
+namespace {
+
+// The edit field of the input box takes at most this many characters.
+constexpr int kInputLimit = 255;
+// The input box's edit field is at least this wide, so that a short prompt still gives a box of
+// a usual size.
+constexpr int kInputFieldWidth = 300;
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Utf8(const QString& text) { return text.toStdString(); }
+
+// A box's frame: a title and a close button, no minimise or maximise button.
+constexpr Qt::WindowFlags kBoxFrame =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// A message box with plain text (never read as markup) and one OK button.
+void RunMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                   QWidget* parent) {
+  QMessageBox box(icon, title, text, QMessageBox::Ok, parent, kBoxFrame);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+// One pair of a filter: the text shown and the patterns, as QFileDialog wants them.
+QString NameFilter(QString description, QString patterns) {
+  patterns = patterns.trimmed();
+  if (patterns.isEmpty()) patterns = "*";
+  patterns.replace(';', ' ');
+  if (description.trimmed().isEmpty()) description = patterns;
+  const QString ending = "(" + patterns + ")";
+  if (description.endsWith(ending)) return description;
+  return description + " " + ending;
+}
+
+// Qt's own dialog for one file, open or save; the chosen path or nullopt when cancelled.
+std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogOptions& options,
+                                         QFileDialog::AcceptMode mode, const std::string& preset) {
+  QFileDialog dialog(parent, Text(options.title), Text(options.initialDir));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The save command asks its own question, about the file it really writes.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  dialog.setNameFilters(NameFilters(options.filter));
+  dialog.setSizeGripEnabled(true);
+  if (!preset.empty()) dialog.selectFile(Text(preset));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return Utf8(chosen.front());
+}
+
+// "NAME already exists. Do you want to replace it?" with Yes and No; true for Yes.
+bool ConfirmReplace(QWidget* parent, const QString& title, const std::string& path) {
+  QMessageBox question(
+      QMessageBox::Warning, title,
+      QFileInfo(Text(path)).fileName() + " already exists.\nDo you want to replace it?",
+      QMessageBox::Yes | QMessageBox::No, parent, kBoxFrame);
+  question.setTextFormat(Qt::PlainText);
+  question.setDefaultButton(QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+QStringList NameFilters(std::string_view filter) {
+  const QStringList parts = Text(filter).split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i < parts.size(); i += 2) {
+    if (parts[i].isEmpty() && i + 1 >= parts.size()) break;
+    filters.push_back(NameFilter(parts[i], i + 1 < parts.size() ? parts[i + 1] : QString()));
+  }
+  return filters;
+}
+
+QtServices::QtServices(MainForm& form)
+    : form_(form),
+      title_(Text(platform::ApplicationTitle(Utf8(QCoreApplication::applicationFilePath())))) {}
+
+QWidget* QtServices::BoxParent() const { return form_.isVisible() ? &form_ : nullptr; }
+
+void QtServices::ShowMessage(const std::string& text) {
+  RunMessageBox(QMessageBox::NoIcon, title_, Text(text), BoxParent());
+}
+
+std::string QtServices::InputBox(const std::string& caption, const std::string& prompt,
+                                 const std::string& defaultText) {
+  QDialog box(BoxParent(), kBoxFrame);
+  box.setWindowTitle(Text(caption));
+
+  auto* label = new QLabel(Text(prompt), &box);
+  label->setTextFormat(Qt::PlainText);
+  auto* field = new QLineEdit(&box);
+  field->setMaxLength(kInputLimit);
+  field->setMinimumWidth(kInputFieldWidth);
+  field->setText(Text(defaultText));
+  field->selectAll();
+  label->setBuddy(field);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+  buttons->setCenterButtons(true);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(&box);
+  layout->addWidget(label);
+  layout->addWidget(field);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  field->setFocus();
+
+  if (box.exec() != QDialog::Accepted) return defaultText;
+  return Utf8(field->text());
+}
+
+void QtServices::ShowError(const std::string& text) {
+  RunMessageBox(QMessageBox::Critical, title_, Text(text), BoxParent());
+}
+
+std::optional<std::string> QtServices::ExecuteOpen(const FileDialogOptions& options) {
+  const std::string preset = options.fileName.empty() ? lastOpened_ : options.fileName;
+  std::optional<std::string> chosen =
+      RunFileDialog(BoxParent(), options, QFileDialog::AcceptOpen, preset);
+  if (chosen) lastOpened_ = *chosen;
+  return chosen;
+}
+
+std::optional<std::string> QtServices::ExecuteSave(const FileDialogOptions& options) {
+  std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
+  for (;;) {
+    std::optional<std::string> chosen =
+        RunFileDialog(BoxParent(), options, QFileDialog::AcceptSave, preset);
+    if (!chosen) return std::nullopt;
+    const std::string written = options.target ? options.target(*chosen) : *chosen;
+    if (!QFileInfo::exists(Text(written)) ||
+        ConfirmReplace(BoxParent(), Text(options.title), written)) {
+      lastSaved_ = *chosen;
+      return chosen;
+    }
+    preset = *chosen;
+  }
+}
+
+void QtServices::SetLabel(LabelId which, const std::string& text) {
+  QLabel& label = form_.Label(which);
+  label.setText(Text(text));
+  label.adjustSize();
+}
+
+void QtServices::Present(const Bitmap& picture) { form_.Picture().Present(picture); }
+
+void QtServices::PopupEditMenu(std::int32_t x, std::int32_t y) {
+  form_.EditMenu().popup(form_.Picture().mapToGlobal(QPoint(x, y)));
+}
+
+void QtServices::Close() { form_.close(); }
+
+void QtServices::FocusWindow() {
+  form_.activateWindow();
+  form_.setFocus();
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,55 @@
+// platform::Services on Qt: modal message, input and error boxes, the file dialogs, and the
+// main window's labels, picture, pop-up menu, focus and closing.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "platform/Services.h"
+#include "platform/qt/MainForm.h"
+
+namespace platform::qt {
+
+// A file dialog filter "Description|pattern|Description|pattern..." as QFileDialog name
+// filters, one per pair: the description itself when it already ends in the pattern in
+// parentheses ("Text File (*.txt)|*.txt" gives "Text File (*.txt)"), otherwise the description
+// followed by the patterns in parentheses, ';' between patterns becoming a space. A missing
+// pattern means every file ("*").
+QStringList NameFilters(std::string_view filter);
+
+class QtServices : public platform::Services {
+ public:
+  // Every box is titled with the application's title (platform::ApplicationTitle of the
+  // program's path). Boxes belong to the form once it is shown; before that they stand alone,
+  // centred on the screen.
+  explicit QtServices(MainForm& form);
+
+  void ShowMessage(const std::string& text) override;
+  std::string InputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& defaultText) override;
+  void ShowError(const std::string& text) override;
+  // Qt's own file dialog (the same on every desktop), resizable, never changing the current
+  // directory. An empty options.fileName presets the name last chosen in the same kind of
+  // dialog. Open accepts only an existing file.
+  std::optional<std::string> ExecuteOpen(const FileDialogOptions& options) override;
+  // Asks before replacing the file really written (options.target of the chosen name), and
+  // offers the dialog again when the player declines.
+  std::optional<std::string> ExecuteSave(const FileDialogOptions& options) override;
+  void SetLabel(LabelId which, const std::string& text) override;
+  void Present(const Bitmap& picture) override;
+  void PopupEditMenu(std::int32_t x, std::int32_t y) override;
+  void Close() override;
+  void FocusWindow() override;
+
+ private:
+  QWidget* BoxParent() const;
+
+  MainForm& form_;
+  QString title_;
+  std::string lastOpened_;
+  std::string lastSaved_;
+};
+
+}  // namespace platform::qt
