@@ -1,0 +1,429 @@
+// The level checker: its search against small hand-made levels, each winning sequence replayed
+// through the game's turn rules, the problem reports, bad files and the program's exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+
+#include "check/Checker.h"
+#include "editor/LevelFile.h"
+#include "platform/Random.h"
+#include "support/RecordingView.h"
+#include "support/WorkingFolder.h"
+#include "world/Resets.h"
+#include "world/Turn.h"
+
+namespace {
+
+using namespace world;
+using check::Outcome;
+using testing_support::PutGun;
+using testing_support::RecordingView;
+using testing_support::ShipAt;
+using testing_support::WorkingFolder;
+
+// A level with the ship at (x, y) facing d and the finish at (finishX, finishY), no guns.
+World Level(std::int32_t x, std::int32_t y, std::int32_t d, std::int32_t lives, std::int32_t gun,
+            std::int32_t finishX, std::int32_t finishY) {
+  World w = ShipAt(x, y, d, lives, gun);
+  w.FinishX = finishX;
+  w.FinishY = finishY;
+  return w;
+}
+
+// The ship in the top-left corner with one life; column 2 and row 2 next to it under fire, so it
+// can leave only by destroying the gun below it first, facing Bottom.
+World Pocket(std::int32_t shipGun) {
+  World w = Level(1, 1, Top, 1, shipGun, 1, 8);
+  PutGun(w, 1, 2, 5, Top, 10);  // fires (2, 4) up to (2, 1)
+  PutGun(w, 2, 1, 4, Top, 2);   // fires (1, 3) and (1, 2)
+  return w;
+}
+
+// A whole row of fire between the ship and the finish; the ship cannot shoot.
+World Wall(std::int32_t lives) {
+  World w = Level(1, 1, Top, lives, 0, 1, 3);
+  PutGun(w, 1, 40, 2, Left, 40);
+  return w;
+}
+
+// The finish at (20, 16) with gun fire on its four neighbours, from guns five cells away, and
+// a ship that cannot shoot and has one life.
+World Surrounded() {
+  World w = Level(5, 5, Top, 1, 0, 20, 16);
+  PutGun(w, 1, 20, 11, Bottom, 4);  // fires (20, 12) to (20, 15)
+  PutGun(w, 2, 20, 21, Top, 4);
+  PutGun(w, 3, 15, 16, Right, 4);
+  PutGun(w, 4, 25, 16, Left, 4);
+  return w;
+}
+
+// A level of the size designers make: three dozen guns from the game's generator.
+World Scattered() {
+  World w = Level(1, 1, Right, 3, 4, 40, 32);
+  platform::Random random(7);
+  RandomUnits(w, random, 36, 6);
+  return w;
+}
+
+struct SearchCase {
+  const char* name;
+  std::function<World()> level;
+  Outcome outcome;
+  std::size_t presses;       // when won
+  std::int32_t lost;         // lives lost when the win message is shown
+  std::int32_t deathsAfter;  // deaths after it in the winning turn
+  std::uint64_t states;      // when every reachable state is searched; 0: not checked
+};
+
+class SearchTest : public ::testing::TestWithParam<SearchCase> {};
+
+// Plays the keys through the game's key handler and checks the win message comes exactly at the
+// last key, with the lives the checker reported: the win's lives label shows them plus one.
+void ExpectReplayWins(World w, const std::vector<std::uint16_t>& keys, std::int32_t livesAtWin) {
+  RecordingView view(w);
+  const std::string won = "message " + kWonMessage;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    view.calls.clear();
+    FormKeyDown(w, view, keys[i]);
+    const auto message = std::find(view.calls.begin(), view.calls.end(), won);
+    ASSERT_EQ(message != view.calls.end(), i + 1 == keys.size()) << "key " << i + 1;
+    if (message == view.calls.end()) continue;
+    const auto label = std::find_if(message, view.calls.end(), [](const std::string& call) {
+      return call.rfind("label Lives: ", 0) == 0;
+    });
+    ASSERT_NE(label, view.calls.end());
+    EXPECT_EQ(*label, "label Lives: " + std::to_string(livesAtWin + 1));
+  }
+}
+
+TEST_P(SearchTest, FindsTheShortestWinOrProvesThereIsNone) {
+  const SearchCase& c = GetParam();
+  const World start = c.level();
+  const check::SearchResult result = check::Search(start, {2'000'000, 1e9});
+  ASSERT_EQ(result.outcome, c.outcome);
+  EXPECT_EQ(result.shortest, c.outcome == Outcome::Won);
+  if (c.states != 0) {
+    EXPECT_EQ(result.states, c.states);
+  }
+  if (c.outcome != Outcome::Won) return;
+  EXPECT_EQ(result.keys.size(), c.presses) << check::KeysText(result.keys);
+  EXPECT_EQ(result.livesAtStart - result.livesAtWin, c.lost);
+  EXPECT_EQ(result.deathsAfterWin, c.deathsAfter);
+  ExpectReplayWins(start, result.keys, result.livesAtWin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SearchTest,
+    ::testing::Values(
+        SearchCase{"WalkToTheFinish", [] { return Level(5, 5, Top, 3, 5, 8, 7); }, Outcome::Won, 5,
+                   0, 0, 0},
+        SearchCase{"StartOnTheFinishTurnsOnce", [] { return Level(5, 5, Top, 3, 5, 5, 5); },
+                   Outcome::Won, 1, 0, 0, 0},
+        SearchCase{"ShootTheGunBelowFirst", [] { return Pocket(5); }, Outcome::Won, 9, 0, 0, 0},
+        SearchCase{"PocketWithoutAGun", [] { return Pocket(0); }, Outcome::Impossible, 0, 0, 0, 4},
+        SearchCase{"SpendALifeToCrossTheFire", [] { return Wall(2); }, Outcome::Won, 2, 1, 0, 0},
+        SearchCase{"OneLifeCannotCrossTheFire", [] { return Wall(1); }, Outcome::Impossible, 0, 0,
+                   0, 40 * 4},
+        SearchCase{"AroundTheEndOfTheFire",
+                   [] {
+                     World w = Wall(1);
+                     PutGun(w, 1, 30, 2, Left, 40);  // the fire ends in column 30
+                     return w;
+                   },
+                   Outcome::Won, 62, 0, 0, 0},
+        SearchCase{"DyingOnTheFinishStillWins",
+                   [] {
+                     World w = Level(1, 1, Top, 1, 0, 2, 1);
+                     PutGun(w, 1, 2, 5, Top, 10);
+                     return w;
+                   },
+                   Outcome::Won, 1, 1, 0, 0},
+        SearchCase{"AGunOnTheFinishKillsAfterTheWin",
+                   [] {
+                     World w = Level(1, 1, Top, 2, 0, 3, 1);
+                     PutGun(w, 1, 3, 1, Top, 1);
+                     return w;
+                   },
+                   Outcome::Won, 2, 0, 1, 0},
+        SearchCase{"AmongTheShortestKeepsMoreLives",
+                   [] {
+                     World w = Level(1, 1, Top, 2, 5, 2, 2);
+                     PutGun(w, 1, 5, 1, Left, 3);  // fires (2, 1); "Right Down" loses a life
+                     return w;
+                   },
+                   Outcome::Won, 2, 0, 0, 0},
+        SearchCase{"ShipAndFinishOutsideTheGrid", [] { return Level(0, 5, Top, 1, 5, 0, 3); },
+                   Outcome::Won, 2, 0, 0, 0},
+        SearchCase{"FinishOutsideTheGridIsNeverReached",
+                   [] { return Level(5, 5, Top, 1, 5, 0, 0); }, Outcome::FinishOutside, 0, 0, 0, 1},
+        SearchCase{"FireOnEverySideOfTheFinish", Surrounded, Outcome::Impossible, 0, 0, 0,
+                   (kColumns * kRows - 21) * 4},
+        SearchCase{"ShootingTheFireOpen",
+                   [] {
+                     World w = Surrounded();
+                     w.ShipGun = 5;
+                     return w;
+                   },
+                   Outcome::Won, 27, 0, 0, 0},
+        SearchCase{"NoLivesNoTurn", [] { return Level(5, 5, Top, 0, 5, 6, 5); },
+                   Outcome::Impossible, 0, 0, 0, 1},
+        SearchCase{"ThreeDozenGuns", Scattered, Outcome::Won, 70, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+TEST(Search, StopsAtTheStateBoundAndTheTimeBound) {
+  const World start = Surrounded();
+  const check::SearchResult states = check::Search(start, {10, 1e9});
+  EXPECT_EQ(states.outcome, Outcome::StateLimit);
+  EXPECT_EQ(states.states, 10u);
+  const check::SearchResult time = check::Search(start, {2'000'000, 1e-9});
+  EXPECT_EQ(time.outcome, Outcome::TimeLimit);
+}
+
+TEST(Search, AWinSeenBeforeTheBoundStillCounts) {
+  // Left wins at once; Up fills the store before the win is taken as the shortest.
+  const check::SearchResult result = check::Search(Level(5, 5, Top, 3, 5, 4, 5), {2, 1e9});
+  ASSERT_EQ(result.outcome, Outcome::Won);
+  EXPECT_FALSE(result.shortest);
+  EXPECT_EQ(check::KeysText(result.keys), "Left");
+}
+
+TEST(Keys, NamesRoundTripAndUnknownWordsAreRefused) {
+  const std::vector<std::uint16_t> all(check::kSearchKeys.begin(), check::kSearchKeys.end());
+  EXPECT_EQ(check::KeysText(all), "Left Up Right Down C V");
+  EXPECT_EQ(check::ParseKeys(check::KeysText(all)), all);
+  EXPECT_EQ(check::ParseKeys(" up\tDOWN  c "), (std::vector<std::uint16_t>{KeyUp, KeyDown, KeyC}));
+  EXPECT_EQ(check::ParseKeys(""), std::vector<std::uint16_t>{});
+  for (const char* bad : {"Upp", "Up G", "38", "Up,Down"}) {
+    EXPECT_EQ(check::ParseKeys(bad), std::nullopt) << bad;
+  }
+}
+
+// --- problems -------------------------------------------------------------------------------
+
+// A level without problems: ship, finish and one gun well apart.
+World Clean() {
+  World w = Level(5, 5, Top, 3, 5, 10, 10);
+  PutGun(w, 1, 20, 20, Left, 3);
+  return w;
+}
+
+struct ProblemCase {
+  const char* name;
+  std::function<void(World&)> change;
+  std::vector<std::string> problems;
+};
+
+class ProblemTest : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(ProblemTest, ReportsEachProblem) {
+  World w = Clean();
+  GetParam().change(w);
+  EXPECT_EQ(check::Problems(w), GetParam().problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ProblemTest,
+    ::testing::Values(
+        ProblemCase{"None", [](World&) {}, {}},
+        ProblemCase{"NoShip",
+                    [](World& w) {
+                      w.ShipX = w.ShipY = w.ShipGun = w.ShipLives = w.ShipDir = 0;
+                      PutGun(w, 2, 0, 0, Left, 3, 0);
+                    },
+                    {"no ship: every ship field is 0"}},
+        ProblemCase{"NoLives",
+                    [](World& w) { w.ShipLives = -2; },
+                    {"no lives: the ship has -2 lives, so no key moves it"}},
+        ProblemCase{"ShipOutside",
+                    [](World& w) { w.ShipY = 33; },
+                    {"the ship starts outside the grid at (5, 33)"}},
+        ProblemCase{"ShipDirection",
+                    [](World& w) { w.ShipDir = 5; },
+                    {"the ship's direction 5 is outside 1..4: C and V do not turn it and it never "
+                     "fires"}},
+        ProblemCase{"ShipGun",
+                    [](World& w) { w.ShipGun = 0; },
+                    {"the ship's gun size 0 is below 1: it never fires"}},
+        ProblemCase{"NoFinishAtZero",
+                    [](World& w) { w.FinishX = w.FinishY = 0; },
+                    {"no finish: the finish is at (0, 0)"}},
+        ProblemCase{"NoFinishAtMinusOne",
+                    [](World& w) { w.FinishX = w.FinishY = -1; },
+                    {"no finish: the finish is at (-1, -1)"}},
+        ProblemCase{"FinishOutside",
+                    [](World& w) { w.FinishX = 41; },
+                    {"the finish is outside the grid at (41, 10)"}},
+        ProblemCase{"GunsOutside",
+                    [](World& w) {
+                      for (std::int32_t s = 2; s <= 8; ++s) PutGun(w, s, 0, s, Right, 2);
+                      PutGun(w, 9, 41, 1, Right, 2, 0);  // destroyed: not counted
+                    },
+                    {"7 live guns stand outside the grid and never fire (slots 2, 3, 4, 5, 6 and "
+                     "2 more)"}},
+        ProblemCase{"GunSize",
+                    [](World& w) { w.UnitGun[1] = 0; },
+                    {"1 live gun has a size below 1 and never fires (slot 1)"}},
+        ProblemCase{"GunDirection",
+                    [](World& w) {
+                      PutGun(w, 3, 30, 3, 0, 2);
+                      PutGun(w, 750, 30, 4, INT_MIN, 2);
+                    },
+                    {"2 live guns have a direction outside 1..4 and never fire (slots 3, 750)"}},
+        ProblemCase{"GunOnTheFinish",
+                    [](World& w) { PutGun(w, 4, 10, 10, Left, 1); },
+                    {"1 live gun stands on the finish and kills the ship as it wins (slot 4)"}},
+        ProblemCase{"GunOnTheShip",
+                    [](World& w) { PutGun(w, 4, 5, 5, Bottom, 1); },
+                    {"1 live gun stands on the ship's start cell and kills it if the first key "
+                     "press leaves it there (slot 4)"}},
+        ProblemCase{"IgnoredSlot",
+                    [](World& w) { w.UnitAlive[1] = 2; },
+                    {"1 slot has an alive value other than 0 or 1 and the game ignores it (slot "
+                     "1)"}},
+        ProblemCase{"ShipInGunFire",
+                    [](World& w) { PutGun(w, 2, 5, 9, Top, 4); },
+                    {"the ship starts in gun fire at (5, 5): it loses a life if the first key "
+                     "press leaves it there"}}),
+    [](const ::testing::TestParamInfo<ProblemCase>& info) { return info.param.name; });
+
+// --- files and the program ------------------------------------------------------------------
+
+std::string Write(const WorkingFolder& folder, const std::string& name, const World& w) {
+  editor::WriteLevel(folder / name, w);
+  return folder / name;
+}
+
+TEST(CheckFile, ReportsTheLevelInPlainLines) {
+  WorkingFolder folder;
+  const std::string path = Write(folder, "corner.txt", Pocket(5));
+  const check::Report report = check::CheckFile(path, {});
+  ASSERT_EQ(report.lines.size(), 4u);
+  const std::vector<std::string> head(report.lines.begin(), report.lines.end() - 1);
+  EXPECT_EQ(head, (std::vector<std::string>{
+                      path + ": ship at (1, 1) facing Top, 1 life, gun 5; finish at (1, 8); 2 live "
+                             "guns",
+                      path + ": winnable in 9 key presses, losing no lives",
+                      path + ": keys: C C Down Down Down Down Down Down Down"}));
+  EXPECT_TRUE(std::regex_match(report.lines.back(),
+                               std::regex(".*: searched [0-9]+ states in [0-9]+\\.[0-9]{2} s")))
+      << report.lines.back();
+  EXPECT_EQ(report.status, check::kWinnable);
+}
+
+TEST(CheckFile, ARefusedFileShowsTheErrorBoxText) {
+  WorkingFolder folder;
+  std::ofstream(folder / "letters.txt", std::ios::binary) << "20\r\nabc\r\n";
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c : {Case{folder / "letters.txt", "'abc' is not a valid integer value."},
+                        Case{folder / "missing.txt", "File not found."}}) {
+    const check::Report report = check::CheckFile(c.path, {});
+    EXPECT_EQ(report.lines,
+              (std::vector<std::string>{c.path + ": " + c.message, c.path + ": bad file"}));
+    EXPECT_EQ(report.status, check::kBadFile);
+  }
+}
+
+TEST(CheckFile, ReportsWhyNoWinWasFound) {
+  WorkingFolder folder;
+  const std::string wall = Write(folder, "wall.txt", Wall(1));
+  const std::string far = Write(folder, "far.txt", Level(5, 5, Top, 1, 5, 0, 0));
+  const std::string surrounded = Write(folder, "surrounded.txt", Surrounded());
+  struct Case {
+    std::string path;
+    check::Limits limits;
+    std::string verdict;
+  };
+  for (const Case& c :
+       {Case{wall,
+             {},
+             "not winnable: no win possible (all 160 reachable states "
+             "searched)"},
+        Case{far,
+             {},
+             "not winnable: no win possible (the finish is outside the "
+             "grid, which the ship never leaves)"},
+        Case{surrounded, {25, 1e9}, "not known: no win found within 25 states"},
+        Case{surrounded, {2'000'000, 1e-9}, "not known: no win found within 1e-09 s"}}) {
+    const check::Report report = check::CheckFile(c.path, c.limits);
+    EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), c.path + ": " + c.verdict),
+              report.lines.end())
+        << c.verdict;
+    EXPECT_EQ(report.status, check::kNotWinnable);
+  }
+}
+
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ProgramRun RunChecker(const std::vector<std::string>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = check::RunProgram(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Program, ExitStatusIsTheWorstLevelOrTheUsageError) {
+  WorkingFolder folder;
+  const std::string won = Write(folder, "won.txt", Pocket(5));
+  const std::string lost = Write(folder, "lost.txt", Pocket(0));
+  const std::string bad = folder / "missing.txt";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    bool usage;
+  };
+  for (const Case& c : {
+           Case{{won}, 0, false},
+           Case{{won, won}, 0, false},
+           Case{{won, lost}, 1, false},
+           Case{{lost, won}, 1, false},
+           Case{{won, bad, lost}, 2, false},
+           Case{{"--max-states", "100", "--max-seconds", "2.5", won}, 0, false},
+           Case{{"--max-states", "3", lost}, 1, false},
+           Case{{"--", "--max-states"}, 2, false},
+           Case{{}, 2, true},
+           Case{{"--max-states"}, 2, true},
+           Case{{"--max-states", "0", won}, 2, true},
+           Case{{"--max-states", "12x", won}, 2, true},
+           Case{{"--max-states", "-5", won}, 2, true},
+           Case{{"--max-seconds", "0", won}, 2, true},
+           Case{{"--max-seconds", "nan", won}, 2, true},
+           Case{{"--verbose", won}, 2, true},
+       }) {
+    const ProgramRun run = RunChecker(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.err.find("usage: tovalen-check") != std::string::npos, c.usage) << run.err;
+    EXPECT_EQ(run.out.empty(), c.usage);
+  }
+  const ProgramRun help = RunChecker({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: tovalen-check", 0), 0u);
+}
+
+TEST(Program, ThePrintedKeysWinTheLevelFile) {
+  WorkingFolder folder;
+  const std::string path = Write(folder, "scattered.txt", Scattered());
+  const ProgramRun run = RunChecker({path});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string marker = path + ": keys: ";
+  const std::size_t at = run.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::size_t end = run.out.find('\n', at);
+  const auto keys = check::ParseKeys(run.out.substr(at + marker.size(), end - at - marker.size()));
+  ASSERT_TRUE(keys.has_value());
+  World w = check::StartWorld(editor::ReadLevel(path));
+  ExpectReplayWins(w, *keys, w.ShipLives);
+}
+
+}  // namespace
