@@ -64,7 +64,12 @@ std::vector<std::string> LevelText(const LevelValues& values) {
 LevelValues ReadLevel(const std::string& path) { return ParseLevel(platform::ReadLines(path)); }
 
 void WriteLevel(const std::string& path, const world::World& world) {
-  platform::WriteLinesAtomic(path, LevelText(LevelOf(world)));
+  WriteLevel(path, world, platform::WriteFaultHook());
+}
+
+void WriteLevel(const std::string& path, const world::World& world,
+                const platform::WriteFaultHook& fault) {
+  platform::WriteLinesAtomic(path, LevelText(LevelOf(world)), fault);
 }
 
 std::string SaveTarget(const std::string& chosen) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextFile.h"
 #include "world/World.h"
 
 namespace editor {
@@ -34,6 +35,9 @@ LevelValues ReadLevel(const std::string& path);
 
 // Writes the world's level to path atomically; throws InOutError, leaving path as it was.
 void WriteLevel(const std::string& path, const world::World& world);
+// As above, asking fault before each step of the write, so tests can make any step fail.
+void WriteLevel(const std::string& path, const world::World& world,
+                const platform::WriteFaultHook& fault);
 
 // The file Save writes for a chosen name: the name with ".txt" appended, unless it already
 // ends in ".txt" in any letter case.

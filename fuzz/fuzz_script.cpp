@@ -1,0 +1,95 @@
+// Fuzz target for the scenario runner's script input: any script either runs or stops with one
+// "tovalen-script: line N: REASON" line, and no event it sends the game can crash it. Scripts
+// run in a scratch working folder with its own copy of Images/, and file paths are kept to that
+// folder, so nothing a script writes reaches the source tree or the next input.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "script/ScriptRunner.h"
+
+namespace {
+
+constexpr std::size_t kMostCommands = 200;
+
+std::filesystem::path scratch;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "fuzz_script: %s\n", what.c_str());
+  std::abort();
+}
+
+void RemoveScratch() {
+  std::error_code ignored;
+  std::filesystem::current_path("/", ignored);
+  std::filesystem::remove_all(scratch, ignored);
+}
+
+// True when every `choose` and `picture` path is a plain name in the working folder: no
+// folder separator, no "..", no NUL. Such a script cannot write outside the scratch folder or
+// replace a tile.
+bool PathsStayInFolder(std::string_view script) {
+  while (!script.empty()) {
+    const std::size_t end = script.find('\n');
+    std::string_view line = script.substr(0, end);
+    script = end == std::string_view::npos ? std::string_view() : script.substr(end + 1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    line.remove_prefix(first);
+    if (!line.starts_with("choose ") && !line.starts_with("picture ")) continue;
+    const std::string_view path = line.substr(line.find(' ') + 1);
+    if (path.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
+    if (path.find("..") != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// Removes whatever the last script left in the working folder; Images/ is never written.
+void ClearFolder() {
+  for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+    if (entry.path().filename() != "Images") std::filesystem::remove_all(entry.path());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tovalen-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create " + pattern);
+  scratch = pattern;
+  std::filesystem::copy(std::filesystem::path(TOVALEN_SOURCE_DIR) / "Images", scratch / "Images",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::current_path(scratch);
+  std::atexit(RemoveScratch);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (!PathsStayInFolder(text)) return -1;  // not added to the corpus
+  ClearFolder();
+
+  std::istringstream script(text);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = script::RunScript(script, out, err, script::RunLimits{kMostCommands});
+
+  const std::string reason = err.str();
+  if (status == script::kScriptRan) {
+    if (!reason.empty()) Fail("a script that ran wrote an error: " + reason);
+  } else if (status == script::kScriptError) {
+    const bool oneLine = reason.starts_with("tovalen-script: line ") && reason.ends_with('\n') &&
+                         reason.find('\n') == reason.size() - 1;
+    if (!oneLine) Fail("a script error is not one line: " + reason);
+  } else {
+    Fail("exit status " + std::to_string(status));
+  }
+  return 0;
+}
