@@ -2,12 +2,21 @@
 # Desktop smoke test: the real program, on a private virtual X screen, asks the version
 # question, draws the field after "1", and ends with status 0 through File > Exit.
 #
-#   tests/desktop/smoke.sh PROGRAM
+#   tests/desktop/smoke.sh [--launcher] PROGRAM
+#
+# PROGRAM is started in the source root, where it finds Images/. With --launcher, PROGRAM is an
+# installed launcher that chooses the game's working directory itself: it is started in an
+# empty folder, so the field is drawn only if the launcher leads the game to its tiles.
 #
 # Needs Xvfb, xdotool and ImageMagick (import, convert). Every wait polls with a deadline.
 set -euo pipefail
 
-program=$(realpath "${1:?usage: smoke.sh PROGRAM}")
+launcher=0
+if [ "${1:-}" = "--launcher" ]; then
+  launcher=1
+  shift
+fi
+program=$(realpath "${1:?usage: smoke.sh [--launcher] PROGRAM}")
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
 xvfb_pid=""
@@ -68,7 +77,12 @@ export QT_QPA_PLATFORM=xcb
 # A sanitizer build reports leaks at exit; those of the system's D-Bus library are not ours.
 export LSAN_OPTIONS="suppressions=$root/tests/desktop/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-(cd "$root" && exec "$program") >"$work/program.log" 2>&1 &
+start_folder=$root
+if [ "$launcher" -eq 1 ]; then
+  start_folder="$work/empty"
+  mkdir "$start_folder"
+fi
+(cd "$start_folder" && exec "$program") >"$work/program.log" 2>&1 &
 app_pid=$!
 
 # The version question, then the input box: 1 is the normal game.

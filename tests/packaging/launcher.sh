@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The launcher's folder rules, with a stand-in for the game that records where it was
+# started: the player's folder, its Images link and seeded Levels/, what is never overwritten,
+# and the fall-back to the installed data folder.
+#
+#   tests/packaging/launcher.sh LAUNCHER
+#
+# LAUNCHER is the configured bin/tovalen from the build; it is copied into a small installed
+# tree (bin/, lib/tovalen/, share/tovalen/) for each case.
+set -euo pipefail
+launcher=$(realpath "${1:?usage: launcher.sh LAUNCHER}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A relative XDG_DATA_HOME must not leave a folder where the test was started.
+cd "$work"
+
+failed=0
+fail() {
+  echo "launcher: $case: $*" >&2
+  failed=1
+}
+
+# install_tree DIR: the launcher, a stand-in program writing its working directory and
+# arguments to $DIR/started, shipped tiles and two shipped levels.
+install_tree() {
+  mkdir -p "$1/bin" "$1/lib/tovalen" "$1/share/tovalen/Images/Units" "$1/share/tovalen/Levels"
+  cp "$launcher" "$1/bin/tovalen"
+  printf '#!/bin/sh\n{ pwd -P; echo "$@"; } >"%s/started"\n' "$1" >"$1/lib/tovalen/Tovalen"
+  chmod +x "$1/bin/tovalen" "$1/lib/tovalen/Tovalen"
+  echo ship >"$1/share/tovalen/Images/Units/ShipT.bmp"
+  echo shipped-a >"$1/share/tovalen/Levels/01-a.txt"
+  echo shipped-b >"$1/share/tovalen/Levels/02-b.txt"
+}
+
+# Each case: a name, the environment of the start (eval'd; $tree is the installed tree and
+# $home a fresh home), what to do beforehand (eval'd), and the folder the game must start in.
+cases=(
+  "fresh home|HOME=\$home|:|\$home/.local/share/tovalen"
+  "XDG_DATA_HOME|HOME=\$home XDG_DATA_HOME=\$home/data|:|\$home/data/tovalen"
+  "relative XDG_DATA_HOME|HOME=\$home XDG_DATA_HOME=data|:|\$home/.local/share/tovalen"
+  "player's files kept|HOME=\$home|seed_player|\$home/.local/share/tovalen"
+  "stale tiles link|HOME=\$home|stale_link|\$home/.local/share/tovalen"
+  "player's own tiles|HOME=\$home|own_tiles|\$home/.local/share/tovalen"
+  "through a symlink|HOME=\$home|:|\$home/.local/share/tovalen"
+  "home cannot hold the folder|HOME=\$home/file|touch \$home/file|\$tree/share/tovalen"
+  "no home|-u HOME|:|\$tree/share/tovalen"
+)
+
+folder() { echo "$home/.local/share/tovalen"; }
+seed_player() {
+  mkdir -p "$(folder)/Levels"
+  echo changed >"$(folder)/Levels/01-a.txt"
+  echo mine >"$(folder)/Levels/my-level.txt"
+}
+stale_link() {
+  mkdir -p "$(folder)" "$work/elsewhere"
+  ln -s "$work/elsewhere" "$(folder)/Images"
+}
+own_tiles() {
+  mkdir -p "$(folder)/Images"
+  echo painted >"$(folder)/Images/mine.bmp"
+}
+
+n=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r case environment before expected <<<"$entry"
+  n=$((n + 1))
+  tree="$work/$n/tree"
+  home="$work/$n/home"
+  install_tree "$tree"
+  mkdir -p "$home"
+  eval "$before"
+  start="$tree/bin/tovalen"
+  if [[ "$case" == "through a symlink" ]]; then
+    mkdir -p "$work/$n/games"
+    ln -s "$tree/bin/tovalen" "$work/$n/games/tovalen"
+    start="$work/$n/games/tovalen"
+  fi
+  eval "expected=\"$expected\""
+  # shellcheck disable=SC2086  # the environment words are separate arguments of env
+  if ! eval env -u XDG_DATA_HOME $environment "\"$start\"" one two 2>"$work/$n/stderr"; then
+    fail "the launcher failed: $(cat "$work/$n/stderr")"
+    continue
+  fi
+  [[ -f "$tree/started" ]] || { fail "the program was not started"; continue; }
+  started=$(head -n 1 "$tree/started")
+  [[ "$started" == "$(realpath -m "$expected")" ]] || fail "started in $started, not $expected"
+  [[ "$(sed -n 2p "$tree/started")" == "one two" ]] || fail "the arguments were not passed on"
+  if [[ "$expected" == "$tree/share/tovalen" ]]; then
+    [[ -s "$work/$n/stderr" ]] || fail "no message says the levels cannot be saved"
+    continue
+  fi
+
+  # The player's folder: the tiles, every shipped level, nothing of the player's changed.
+  case $case in
+    "player's own tiles")
+      [[ -d "$expected/Images" && ! -L "$expected/Images" && -f "$expected/Images/mine.bmp" ]] ||
+        fail "the player's own Images folder was replaced" ;;
+    *)
+      [[ "$(readlink -f "$expected/Images")" == "$(realpath "$tree/share/tovalen/Images")" ]] ||
+        fail "Images does not lead to the installed tiles" ;;
+  esac
+  [[ "$(cat "$expected/Levels/02-b.txt")" == shipped-b ]] || fail "a shipped level is missing"
+  if [[ "$case" == "player's files kept" ]]; then
+    [[ "$(cat "$expected/Levels/01-a.txt")" == changed ]] || fail "the player's level was overwritten"
+    [[ "$(cat "$expected/Levels/my-level.txt")" == mine ]] || fail "the player's own level is gone"
+  else
+    [[ "$(cat "$expected/Levels/01-a.txt")" == shipped-a ]] || fail "a shipped level is missing"
+  fi
+  [[ -s "$work/$n/stderr" ]] && fail "unexpected message: $(cat "$work/$n/stderr")"
+done
+exit "$failed"
