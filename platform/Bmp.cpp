@@ -310,14 +310,14 @@ std::vector<std::uint8_t> EncodeBmp24(const Bitmap& bitmap) {
 void SaveBmp24(const Bitmap& bitmap, const std::string& path) {
   const std::vector<std::uint8_t> bytes = EncodeBmp24(bitmap);
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw InOutError(InOutCodeFromErrno(errno));
+  if (file == nullptr) throw InOutErrorFromErrno(errno);
   // A failing stream call may leave errno unset; EIO stands in for it then.
   int error = 0;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
     error = errno != 0 ? errno : EIO;
   }
   if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error != 0) throw InOutError(InOutCodeFromErrno(error));
+  if (error != 0) throw InOutErrorFromErrno(error);
 }
 
 }  // namespace platform

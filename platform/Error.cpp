@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 
 #include <cerrno>
+#include <optional>
 
 namespace platform {
 
@@ -32,7 +33,10 @@ ConvertError::ConvertError(const std::string& text)
 
 InOutError::InOutError(int code) : Error(InOutMessage(code)), code_(code) {}
 
-int InOutCodeFromErrno(int errnoValue) {
+namespace {
+
+// The code of an errno value that has one of its own; nullopt for the rest.
+std::optional<int> MappedInOutCode(int errnoValue) {
   switch (errnoValue) {
     case ENOENT:
       return 2;
@@ -55,8 +59,17 @@ int InOutCodeFromErrno(int errnoValue) {
     case EBUSY:
       return 32;
     default:
-      return errnoValue;
+      return std::nullopt;
   }
+}
+
+}  // namespace
+
+int InOutCodeFromErrno(int errnoValue) { return MappedInOutCode(errnoValue).value_or(errnoValue); }
+
+InOutError InOutErrorFromErrno(int errnoValue) {
+  if (const std::optional<int> code = MappedInOutCode(errnoValue)) return InOutError(*code);
+  return InOutError(errnoValue, "I/O error " + std::to_string(errnoValue));
 }
 
 FileOpenError::FileOpenError(const std::string& path, const std::string& reason)

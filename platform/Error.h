@@ -24,6 +24,7 @@ class ConvertError : public Error {
 class InOutError : public Error {
  public:
   explicit InOutError(int code);
+  InOutError(int code, const std::string& message) : Error(message), code_(code) {}
   int Code() const { return code_; }
 
  private:
@@ -34,6 +35,11 @@ class InOutError : public Error {
 // too long 3; too many open files 4; permission denied, read-only file system or a folder in
 // place of a file 5; no space left 112; file busy 32; anything else the errno value itself.
 int InOutCodeFromErrno(int errnoValue);
+
+// The input/output error the player sees for an errno value: the message of its mapped code,
+// or "I/O error N" with the system's own number when it has none, also where that number
+// happens to equal one of the mapped codes (EIO is 5 but is no access problem).
+InOutError InOutErrorFromErrno(int errnoValue);
 
 // A tile file that cannot be opened: Cannot open file "PATH". REASON
 class FileOpenError : public Error {

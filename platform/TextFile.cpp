@@ -41,7 +41,7 @@ class FileDescriptor {
 };
 
 [[noreturn]] void ThrowForErrno(int errnoValue) {
-  throw InOutError(InOutCodeFromErrno(errnoValue));
+  throw InOutErrorFromErrno(errnoValue);
 }
 
 // The process's file-creation mask, read without leaving it changed.

@@ -59,6 +59,19 @@ TEST(Error, ErrnoMapsToInOutCodes) {
   }
 }
 
+TEST(Error, ErrnoGivesThePlayersMessage) {
+  const struct {
+    int errnoValue;
+    std::string message;
+  } kCases[] = {
+      {ENOENT, "File not found"}, {EACCES, "File access denied"}, {ENOSPC, "I/O error 112"},
+      {EEXIST, "I/O error 17"},   {EIO, "I/O error 5"},           {EINTR, "I/O error 4"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(InOutErrorFromErrno(c.errnoValue).what(), c.message) << "errno " << c.errnoValue;
+  }
+}
+
 TEST(Error, ErrorBoxAddsAFullStopOnlyAfterCharactersPastTheDot) {
   const struct {
     std::string message;
