@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/Bmp.h"
 #include "platform/Error.h"
@@ -99,45 +101,117 @@ class FileDescriptor {
   int fd_;
 };
 
-// The whole content of the file at path; throws FileOpenError when it cannot be opened or read.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) throw FileOpenError(path, std::strerror(errno));
+// Reads everything from fd into bytes, reusing its storage; 0 or the errno of the failure.
+int ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
   struct stat status {};
-  if (::fstat(file.Get(), &status) != 0) throw FileOpenError(path, std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) throw FileOpenError(path, std::strerror(EISDIR));
-
-  std::vector<std::uint8_t> bytes;
+  if (::fstat(fd, &status) != 0) return errno;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  // A regular file's size is known, so one read of one byte more than that reaches its end,
+  // and a short read that stops exactly there needs no second read to tell. Files whose size
+  // says nothing (those of /proc show 0) are read until a read returns nothing.
+  const bool sized =
+      S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size < (std::int64_t{1} << 30);
+  const std::size_t size = sized ? static_cast<std::size_t>(status.st_size) : 0;
+  const std::size_t expected = sized ? size + 1 : 65536;
+  if (bytes.size() < expected) bytes.resize(expected);
   std::size_t used = 0;
   for (;;) {
-    if (bytes.size() - used < 65536) bytes.resize(used + 65536);
-    const ssize_t got = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const std::size_t wanted = bytes.size() - used;
+    const ssize_t got = ::read(fd, bytes.data() + used, wanted);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw FileOpenError(path, std::strerror(errno));
+      return errno;
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
+    if (sized && used == size && static_cast<std::size_t>(got) < wanted) break;
   }
   bytes.resize(used);
-  return bytes;
+  return 0;
 }
+
+// Storage for LoadFromFile's reads, kept between calls; given back when a large file grew it.
+constexpr std::size_t kKeptReadBuffer = std::size_t{1} << 20;
+
+// Numbers for Bitmap::Version, shared by all bitmaps of the process.
+std::atomic<std::uint64_t> lastVersion{0};
 
 }  // namespace
 
 Bitmap::Bitmap(std::int32_t width, std::int32_t height) { Reset(width, height); }
+
+// The original's number is drawn before copying, so that both keep the same one.
+Bitmap::Bitmap(const Bitmap& other)
+    : width_(other.width_),
+      height_(other.height_),
+      pixels_(other.pixels_),
+      version_(other.Version()),
+      touched_(false) {}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (&other == this) return *this;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = other.pixels_;
+  version_ = other.Version();
+  touched_ = false;
+  return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      pixels_(std::move(other.pixels_)),
+      version_(other.version_),
+      touched_(other.touched_) {
+  other.width_ = other.height_ = 0;
+  other.pixels_.clear();
+  other.version_ = 0;
+  other.touched_ = false;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+  if (&other == this) return *this;
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  pixels_ = std::move(other.pixels_);
+  other.pixels_.clear();
+  version_ = std::exchange(other.version_, 0);
+  touched_ = std::exchange(other.touched_, false);
+  return *this;
+}
+
+std::uint64_t Bitmap::Version() const {
+  if (touched_) {
+    version_ = lastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+    touched_ = false;
+  }
+  return version_;
+}
 
 void Bitmap::Reset(std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) {
     width = 0;
     height = 0;
   }
+  touched_ = true;
   pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kWhite);
   width_ = width;
   height_ = height;
 }
 
-void Bitmap::Fill(Pixel colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+void Bitmap::Fill(Pixel colour) {
+  touched_ = true;
+  std::fill(pixels_.begin(), pixels_.end(), colour);
+}
+
+void ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) throw FileOpenError(path, std::strerror(errno));
+  const int error = ReadAll(file.Get(), bytes);
+  if (error != 0) throw FileOpenError(path, std::strerror(error));
+}
 
 void Bitmap::DrawTransparent(Bitmap& target, std::int64_t x, std::int64_t y) const {
   if (Empty() || target.Empty()) return;
@@ -161,18 +235,18 @@ void Bitmap::DrawTransparent(Bitmap& target, std::int64_t x, std::int64_t y) con
   const auto targetY = static_cast<std::int32_t>(y + top);
   const auto columns = static_cast<std::size_t>(right - left);
 
+  target.touched_ = true;
   for (std::int32_t row = top; row < bottom; ++row) {
     const Pixel* from = pixels_.data() + Index(left, row);
     Pixel* to = target.pixels_.data() + target.Index(targetX, targetY + (row - top));
-    for (std::size_t i = 0; i < columns; ++i) {
-      if (from[i] != kWhite) to[i] = from[i];
-    }
+    DrawTransparentRow(from, to, columns);
   }
 }
 
 void Bitmap::PenLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                      std::int32_t width, Pixel colour) {
   if (Empty()) return;
+  touched_ = true;
   const double radius = width <= 0 ? 0.5 : static_cast<double>(width) / 2.0;
   const double ax = static_cast<double>(x0);
   const double ay = static_cast<double>(y0);
@@ -226,7 +300,13 @@ void Bitmap::PenLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
 }
 
 void Bitmap::LoadFromFile(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  thread_local std::vector<std::uint8_t> bytes;
+  struct GiveBackLarge {
+    ~GiveBackLarge() {
+      if (bytes.capacity() > kKeptReadBuffer) std::vector<std::uint8_t>().swap(bytes);
+    }
+  } giveBack;
+  ReadWholeFile(path, bytes);
   *this = DecodeBmp(bytes);
 }
 

@@ -2,7 +2,9 @@
 // tiles, layers and picture are all Bitmaps, and every copy between them skips white pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,15 +21,35 @@ class Bitmap {
   // gives an empty 0 x 0 one.
   Bitmap(std::int32_t width, std::int32_t height);
 
+  // Copies keep the pixels and their Version(); a moved-from bitmap is left empty.
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
+  Bitmap(Bitmap&& other) noexcept;
+  Bitmap& operator=(Bitmap&& other) noexcept;
+
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
   // Pixel access; x, y must be inside the bitmap.
   Pixel At(std::int32_t x, std::int32_t y) const { return pixels_[Index(x, y)]; }
-  void Set(std::int32_t x, std::int32_t y, Pixel colour) { pixels_[Index(x, y)] = colour; }
+  void Set(std::int32_t x, std::int32_t y, Pixel colour) {
+    touched_ = true;
+    pixels_[Index(x, y)] = colour;
+  }
   const std::vector<Pixel>& Pixels() const { return pixels_; }
-  std::vector<Pixel>& Pixels() { return pixels_; }
+  // Writable pixels. The call itself counts as the change: write through the vector before
+  // asking for Version() again.
+  std::vector<Pixel>& Pixels() {
+    touched_ = true;
+    return pixels_;
+  }
+
+  // A number that names the pixels' present content: it changes whenever the pixels may have
+  // changed (any non-const call), and two bitmaps showing the same number hold the same size and
+  // pixels (a copy keeps its original's number). Caches of drawn content use it to notice
+  // changes made by anyone else.
+  std::uint64_t Version() const;
 
   // Resizes to width x height, all white; sizes as for the constructor.
   void Reset(std::int32_t width, std::int32_t height);
@@ -53,7 +75,10 @@ class Bitmap {
   // when it is cut short. A zero-length file gives an empty bitmap without error.
   void LoadFromFile(const std::string& path);
 
-  friend bool operator==(const Bitmap&, const Bitmap&) = default;
+  // Equal when size and pixels are; Version() is not compared.
+  friend bool operator==(const Bitmap& a, const Bitmap& b) {
+    return a.width_ == b.width_ && a.height_ == b.height_ && a.pixels_ == b.pixels_;
+  }
 
  private:
   std::size_t Index(std::int32_t x, std::int32_t y) const {
@@ -64,6 +89,37 @@ class Bitmap {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::vector<Pixel> pixels_;
+  // The content's number, drawn afresh from a process-wide counter on the first Version()
+  // after a change; 0 names the empty bitmap.
+  mutable std::uint64_t version_ = 0;
+  mutable bool touched_ = false;
 };
+
+// Copies count pixels from `from` to `to`, skipping white ones; the ranges must not overlap.
+// The inner loop of every transparent copy: four pixels at a time, a select rather than a branch
+// so that it stays in vector registers (SSE2 on x86-64, NEON on ARM, plain code elsewhere).
+inline void DrawTransparentRow(const Pixel* from, Pixel* to, std::size_t count) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(Pixel);
+  const Lanes white = {kWhite, kWhite, kWhite, kWhite};
+  const std::size_t whole = count - count % kLanes;
+  for (std::size_t i = 0; i < whole; i += kLanes) {
+    Lanes source;
+    Lanes target;
+    std::memcpy(&source, from + i, sizeof source);
+    std::memcpy(&target, to + i, sizeof target);
+    const auto keep = reinterpret_cast<Lanes>(source == white);
+    target = (target & keep) | (source & ~keep);
+    std::memcpy(to + i, &target, sizeof target);
+  }
+  for (std::size_t i = whole; i < count; ++i) {
+    if (from[i] != kWhite) to[i] = from[i];
+  }
+}
+
+// Reads the whole file at path into bytes, reusing its storage; afterwards bytes.size() is the
+// file's size. Throws FileOpenError, with path in the message, when the file cannot be opened or
+// read, exactly as LoadFromFile does.
+void ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace platform

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TempFolder.h"
 #include "platform/Bitmap.h"
 #include "platform/Bmp.h"
 #include "platform/Error.h"
+#include "platform/Random.h"
 
 namespace platform {
 namespace {
@@ -124,6 +126,75 @@ TEST(DrawTransparent, OntoItselfCopiesTheOriginalPixels) {
   EXPECT_EQ(bitmap, ExpectedDraw(original, original, 1, 1));
 }
 
+TEST(DrawTransparent, RowsOfEveryWidthSkipWhiteInEveryColumn) {
+  // Rows are copied several pixels at a time with the rest one by one, so widths around those
+  // groups, with white, almost-white and high-byte pixels anywhere, and cut at either side.
+  const std::uint32_t seed = 7;
+  Random random(seed);
+  constexpr Pixel kColours[] = {kWhite, kWhite, 0xFFFFFE, 0xFFFFFFFF, 0x000000, 0x7F7F7F};
+  for (std::int32_t width = 1; width <= 13; ++width) {
+    Bitmap source(width, 2);
+    for (std::int32_t y = 0; y < 2; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        source.Set(x, y, kColours[random.Next(static_cast<std::int32_t>(std::size(kColours)))]);
+      }
+    }
+    for (const std::int64_t x : {std::int64_t{-3}, std::int64_t{0}, std::int64_t{2}}) {
+      Bitmap target(12, 3);
+      target.Fill(kBackground);
+      source.DrawTransparent(target, x, 1);
+      Bitmap expected(12, 3);
+      expected.Fill(kBackground);
+      EXPECT_EQ(target, ExpectedDraw(source, expected, x, 1))
+          << "width " << width << " at " << x << ", seed " << seed;
+    }
+  }
+}
+
+TEST(Bitmap, VersionChangesWithEveryChangeAndTravelsWithCopies) {
+  const struct {
+    const char* name;
+    void (*change)(Bitmap&);
+  } kChanges[] = {
+      {"Set", [](Bitmap& b) { b.Set(1, 1, 0x010203); }},
+      {"Set to the same colour", [](Bitmap& b) { b.Set(0, 0, kWhite); }},
+      {"Fill", [](Bitmap& b) { b.Fill(kBackground); }},
+      {"Reset", [](Bitmap& b) { b.Reset(4, 3); }},
+      {"PenLine", [](Bitmap& b) { b.PenLine(0, 0, 3, 2, 1, 0); }},
+      {"DrawTransparent onto it", [](Bitmap& b) { Source().DrawTransparent(b, 0, 0); }},
+      {"DrawTransparent onto itself", [](Bitmap& b) { b.DrawTransparent(b, 1, 0); }},
+      {"writable Pixels", [](Bitmap& b) { b.Pixels()[0] = 0; }},
+      {"assigned another bitmap", [](Bitmap& b) { b = Source(); }},
+  };
+  for (const auto& c : kChanges) {
+    Bitmap bitmap(4, 3);
+    const std::uint64_t before = bitmap.Version();
+    c.change(bitmap);
+    EXPECT_NE(bitmap.Version(), before) << c.name;
+  }
+
+  Bitmap bitmap(4, 3);
+  bitmap.Set(2, 2, 0x445566);
+  const std::uint64_t version = bitmap.Version();
+  const Bitmap& readOnly = bitmap;
+  EXPECT_EQ(readOnly.At(2, 2), 0x445566u);
+  EXPECT_EQ(readOnly.Pixels().size(), 12u);
+  Bitmap target(4, 3);
+  bitmap.DrawTransparent(target, 0, 0);
+  EXPECT_EQ(bitmap.Version(), version) << "reading and drawing from it change nothing";
+
+  Bitmap copy = bitmap;
+  EXPECT_EQ(copy.Version(), version);
+  copy.Set(0, 0, 1);
+  EXPECT_NE(copy.Version(), version);
+  EXPECT_EQ(bitmap.Version(), version) << "the original keeps its number";
+
+  Bitmap moved = std::move(bitmap);
+  EXPECT_EQ(moved.Version(), version);
+  EXPECT_TRUE(bitmap.Empty());  // NOLINT(bugprone-use-after-move): a moved-from bitmap is empty
+  EXPECT_EQ(bitmap.Version(), Bitmap().Version());
+}
+
 // Whether pixel (px, py) lies within width / 2 of the segment, in exact integer arithmetic.
 bool OnPen(std::int64_t px, std::int64_t py, std::int64_t x0, std::int64_t y0, std::int64_t x1,
            std::int64_t y1, std::int64_t width) {
@@ -229,6 +300,23 @@ TEST(LoadFromFile, ReadsABitmapFile) {
   Bitmap loaded = Marked();
   loaded.LoadFromFile(folder / "tile.bmp");
   EXPECT_EQ(loaded, saved);
+}
+
+TEST(LoadFromFile, EachFileReadsWholeWhateverWasReadBefore) {
+  // Reads reuse their storage: a small file after a large one must not keep the large one's
+  // bytes, and a file larger than any read so far must arrive whole.
+  const testing::TempFolder folder;
+  Bitmap large(300, 200);
+  for (std::int32_t x = 0; x < 300; ++x) large.Set(x, 199, static_cast<Pixel>(x));
+  Bitmap small(3, 2);
+  small.Set(0, 1, 0xABCDEF);
+  SaveBmp24(large, folder / "large.bmp");
+  SaveBmp24(small, folder / "small.bmp");
+  for (const Bitmap* expected : {&small, &large, &small, &large}) {
+    Bitmap loaded;
+    loaded.LoadFromFile(folder / (expected == &large ? "large.bmp" : "small.bmp"));
+    EXPECT_EQ(loaded, *expected) << expected->Width() << " x " << expected->Height();
+  }
 }
 
 TEST(LoadFromFile, ZeroLengthFileGivesAnEmptyBitmap) {
