@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Bitmap.h"
+#include "render/LayerCache.h"
 #include "world/World.h"
 
 namespace render {
@@ -13,6 +14,7 @@ namespace render {
 inline constexpr std::int32_t kPictureWidth = 800;
 inline constexpr std::int32_t kPictureHeight = 640;
 inline constexpr std::int32_t kTileCount = 14;
+static_assert(kPictureWidth == kLayerWidth && kPictureHeight == kLayerHeight);
 
 // ImageIndex values of the tile table.
 inline constexpr std::int32_t kShipImage = 4;  // + Direction - 1
@@ -30,6 +32,9 @@ struct Layers {
   platform::Bitmap ZoneLayer;                         // fire-zone marks
   platform::Bitmap M{kPictureWidth, kPictureHeight};  // the picture control; never cleared
   std::int32_t ImageIndex = 0;
+  // What the functions below remember between calls to redraw only what changed. The bitmaps
+  // above may still be changed from outside: the functions notice it by their Version().
+  LayerCache Cache;
 };
 
 // Creates the drawing bitmaps: TileImage at 20 x 20, the five layers at 800 x 640, all white.
