@@ -40,9 +40,7 @@ class FileDescriptor {
   int fd_;
 };
 
-[[noreturn]] void ThrowForErrno(int errnoValue) {
-  throw InOutErrorFromErrno(errnoValue);
-}
+[[noreturn]] void ThrowForErrno(int errnoValue) { throw InOutErrorFromErrno(errnoValue); }
 
 // The process's file-creation mask, read without leaving it changed.
 mode_t CurrentUmask() {
