@@ -16,6 +16,7 @@
 
 #include "platform/Bmp.h"
 #include "platform/Error.h"
+#include "platform/FileDescriptor.h"
 
 namespace platform {
 
@@ -85,21 +86,6 @@ bool ClipToPixels(const Span& span, std::int32_t limit, std::int32_t& first, std
   last = std::min<std::int32_t>(static_cast<std::int32_t>(high), limit - 1);
   return first <= last;
 }
-
-// Closes a file descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Reads everything from fd into bytes, reusing its storage; 0 or the errno of the failure.
 int ReadAll(int fd, std::vector<std::uint8_t>& bytes) {

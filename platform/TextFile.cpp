@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/Error.h"
+#include "platform/FileDescriptor.h"
 
 namespace platform {
 
@@ -18,27 +19,6 @@ namespace {
 
 constexpr char kEndOfFile = 26;  // Ctrl-Z
 constexpr std::size_t kChunkSize = 65536;
-
-// Closes a file descriptor when it goes out of scope unless it was closed already.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes now; returns 0 or the errno value of the failure.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void ThrowForErrno(int errnoValue) { throw InOutErrorFromErrno(errnoValue); }
 
