@@ -175,8 +175,9 @@ void DrawUnits(Layers& layers, const world::World& world) {
       },
       [&world](CellArray<std::uint8_t>& drawn, std::int32_t count) {
         for (std::int32_t s = 1; s <= world::kSlots; ++s) {
+          if (world.UnitAlive[s] != 1 || !world::IsDirection(world.UnitDir[s])) continue;
           const std::int32_t tile = world.UnitDir[s] - 1;
-          if (world.UnitAlive[s] != 1 || tile < 0 || tile >= count) continue;
+          if (tile >= count) continue;
           if (!world::InGrid(world.UnitX[s], world.UnitY[s])) continue;
           drawn[CellIndex(world.UnitX[s], world.UnitY[s])] |= static_cast<std::uint8_t>(1u << tile);
         }
