@@ -113,7 +113,8 @@ void ComposeCell(const Sources& sources, std::size_t cell, const Ground& ground)
     if constexpr (Ship) row = Over(row, LoadRow(sources.ship + at));
     if constexpr (Zones) row = Over(row, LoadRow(sources.zones + at));
     StoreRow(row, sources.screen + at);
-    OntoPicture<Picture>(row, sources.picture + at);
+    // Without a picture to draw onto its pointer is null, and no offset may be added to it.
+    if constexpr (Picture != Onto::No) OntoPicture<Picture>(row, sources.picture + at);
   }
 }
 
@@ -133,7 +134,8 @@ void ComposeOverlaidCell(const Sources& sources, std::size_t cell, const Ground&
     if (groups & 8) row.d = Over(row.d, Load(over + 12));
     if (groups & 16) row.e = Over(row.e, Load(over + 16));
     StoreRow(row, sources.screen + at);
-    OntoPicture<Picture>(row, sources.picture + at);
+    // Without a picture to draw onto its pointer is null, and no offset may be added to it.
+    if constexpr (Picture != Onto::No) OntoPicture<Picture>(row, sources.picture + at);
   }
 }
 
