@@ -1,7 +1,6 @@
 // The level editor's commands.
 #include "editor/EditorCommands.h"
 
-#include "render/Layers.h"
 #include "world/Resets.h"
 #include "world/Turn.h"
 
@@ -18,7 +17,7 @@ std::int32_t PickedRow(const world::World& world) { return world::SaturatingAdd(
 }  // namespace
 
 bool OnPicture(std::int32_t x, std::int32_t y) {
-  return x >= 0 && x < render::kPictureWidth && y >= 0 && y < render::kPictureHeight;
+  return x >= 0 && x < world::kPictureWidth && y >= 0 && y < world::kPictureHeight;
 }
 
 void PickCell(world::World& world, std::int32_t x, std::int32_t y) {

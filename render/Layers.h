@@ -11,8 +11,8 @@
 
 namespace render {
 
-inline constexpr std::int32_t kPictureWidth = 800;
-inline constexpr std::int32_t kPictureHeight = 640;
+inline constexpr std::int32_t kPictureWidth = world::kPictureWidth;
+inline constexpr std::int32_t kPictureHeight = world::kPictureHeight;
 inline constexpr std::int32_t kTileCount = 14;
 static_assert(kPictureWidth == kLayerWidth && kPictureHeight == kLayerHeight);
 

@@ -13,6 +13,9 @@ inline constexpr std::int32_t kColumns = 40;
 inline constexpr std::int32_t kRows = 32;
 inline constexpr std::int32_t kSlots = 750;
 inline constexpr std::int32_t kCellSize = 20;  // pixels per cell side
+// The picture of the field: cell (x, y) is at pixel ((x - 1) * kCellSize, (y - 1) * kCellSize).
+inline constexpr std::int32_t kPictureWidth = kColumns * kCellSize;
+inline constexpr std::int32_t kPictureHeight = kRows * kCellSize;
 
 // Direction of the ship and of every gun. Any other value means no direction.
 inline constexpr std::int32_t Right = 1;

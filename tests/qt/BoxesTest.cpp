@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "Recording.h"
-#include "platform/qt/MainForm.h"
-#include "platform/qt/QtServices.h"
+#include "qt/MainForm.h"
+#include "qt/QtServices.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ using tovalen_test::ModalDriver;
 const QString kTestProgramTitle = "tovalen_qt_tests";
 
 struct Services {
-  platform::qt::MainForm form;
-  platform::qt::QtServices services{form};
+  qt::MainForm form;
+  qt::QtServices services{form};
 };
 
 // What an input box showed, and how the test answered it.
@@ -189,7 +189,7 @@ class BoxesTest : public QObject {
   void NameFilters() {
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
-    QCOMPARE(platform::qt::NameFilters(filter.toStdString()), expected);
+    QCOMPARE(qt::NameFilters(filter.toStdString()), expected);
   }
 
   void OpenDialogIsSetUpFromTheOptionsAndKeepsTheCurrentFolder() {

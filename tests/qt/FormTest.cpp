@@ -5,13 +5,13 @@
 #include <QTest>
 
 #include "Recording.h"
-#include "platform/qt/MainForm.h"
-#include "platform/qt/QtServices.h"
+#include "qt/MainForm.h"
+#include "qt/QtServices.h"
 #include "render/Layers.h"
 
 namespace {
 
-using platform::qt::MainForm;
+using qt::MainForm;
 
 class FormTest : public QObject {
   Q_OBJECT
@@ -93,7 +93,7 @@ class FormTest : public QObject {
     QFETCH(QPoint, at);
     QFETCH(uint, colour);
     MainForm form;
-    platform::qt::QtServices services(form);
+    qt::QtServices services(form);
     platform::Bitmap picture(render::kPictureWidth, render::kPictureHeight);
     picture.Fill(0x00C0C0C0);
     picture.Set(at.x(), at.y(), colour);
@@ -204,7 +204,7 @@ class FormTest : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, text);
     MainForm form;
-    platform::qt::QtServices services(form);
+    qt::QtServices services(form);
     services.SetLabel(platform::LabelId(which), text.toStdString());
     auto* label = form.findChild<QLabel*>(name);
     QVERIFY(label != nullptr);
@@ -215,7 +215,7 @@ class FormTest : public QObject {
   void PopupEditMenuOpensAtThePointAndReportsTheChoice() {
     ShownForm shown;
     QVERIFY(QTest::qWaitForWindowExposed(&shown.form));
-    platform::qt::QtServices services(shown.form);
+    qt::QtServices services(shown.form);
     QMenu& menu = shown.form.EditMenu();
     services.PopupEditMenu(40, 60);
     // It returns at once, with the menu open.
@@ -230,7 +230,7 @@ class FormTest : public QObject {
   void CloseEndsTheWindow() {
     ShownForm shown;
     QVERIFY(QTest::qWaitForWindowExposed(&shown.form));
-    platform::qt::QtServices services(shown.form);
+    qt::QtServices services(shown.form);
     services.Close();
     QVERIFY(!shown.form.isVisible());
   }

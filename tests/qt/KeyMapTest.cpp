@@ -1,7 +1,7 @@
 // The translation of Qt keys into the game's virtual-key codes.
 #include <QTest>
 
-#include "platform/qt/KeyMap.h"
+#include "qt/KeyMap.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ class KeyMapTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(int, expected);
     const std::optional<std::uint16_t> code =
-        platform::qt::VirtualKeyFor(qtKey, Qt::KeyboardModifiers(modifiers));
+        qt::VirtualKeyFor(qtKey, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(code ? int(*code) : kNoCode, expected);
   }
 };

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "Recording.h"
-#include "platform/qt/MainForm.h"
-#include "platform/qt/MenuBuilder.h"
-#include "platform/qt/TilePictures.h"
+#include "qt/MainForm.h"
+#include "qt/MenuBuilder.h"
+#include "qt/TilePictures.h"
 #include "render/Layers.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 int TileShown(const QIcon& icon) {
   const QImage shown = icon.pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32);
   for (int index = 1; index <= render::kTileCount; ++index) {
-    if (shown == platform::qt::TilePicture(index).convertToFormat(QImage::Format_ARGB32)) {
+    if (shown == qt::TilePicture(index).convertToFormat(QImage::Format_ARGB32)) {
       return index;
     }
   }
@@ -50,7 +50,7 @@ class MenusTest : public QObject {
 
  private slots:
   void MenuBarHoldsFileThenHelp() {
-    platform::qt::MainForm form;
+    qt::MainForm form;
     QCOMPARE(form.menuBar()->objectName(), QString("MainMenu1"));
     QCOMPARE(Describe(form.menuBar()->actions()), QStringList({"File1>File", "Help1>Help"}));
   }
@@ -85,14 +85,14 @@ class MenusTest : public QObject {
   void MenuEntries() {
     QFETCH(QString, menu);
     QFETCH(QStringList, expected);
-    platform::qt::MainForm form;
+    qt::MainForm form;
     const auto* found = form.findChild<QMenu*>(menu);
     QVERIFY2(found != nullptr, qPrintable(menu));
     QCOMPARE(Describe(found->actions()), expected);
   }
 
   void NoItemHasAShortcutOrMnemonic() {
-    platform::qt::MainForm form;
+    qt::MainForm form;
     const QList<QAction*> actions = form.findChildren<QAction*>();
     QVERIFY(!actions.isEmpty());
     for (const QAction* action : actions) {
@@ -102,8 +102,8 @@ class MenusTest : public QObject {
   }
 
   void CaptionAmpersandStaysText() {
-    QCOMPARE(platform::qt::MenuText("C&V"), QString("C&&V"));
-    QVERIFY(QKeySequence::mnemonic(platform::qt::MenuText("C&V")).isEmpty());
+    QCOMPARE(qt::MenuText("C&V"), QString("C&&V"));
+    QVERIFY(QKeySequence::mnemonic(qt::MenuText("C&V")).isEmpty());
   }
 
   void ChoosingAnItemCallsTheGameByName_data() {
@@ -120,7 +120,7 @@ class MenusTest : public QObject {
 
   void ChoosingAnItemCallsTheGameByName() {
     QFETCH(QString, name);
-    platform::qt::MainForm form;
+    qt::MainForm form;
     tovalen_test::RecordingEvents events;
     form.SetEvents(&events);
     QAction* action = form.findChild<QAction*>(name);
@@ -130,8 +130,8 @@ class MenusTest : public QObject {
   }
 
   void WindowIconIsTheShipFacingUpEnlarged() {
-    const QIcon icon = platform::qt::WindowIcon();
-    const QImage tile = platform::qt::TilePicture(render::kShipImage + 3);
+    const QIcon icon = qt::WindowIcon();
+    const QImage tile = qt::TilePicture(render::kShipImage + 3);
     QSet<QRgb> tileColours;
     for (int y = 0; y < tile.height(); ++y) {
       for (int x = 0; x < tile.width(); ++x) tileColours.insert(tile.pixel(x, y));

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "platform/Services.h"
-#include "platform/qt/MainForm.h"
+#include "qt/MainForm.h"
 
-namespace platform::qt {
+namespace qt {
 
 // A file dialog filter "Description|pattern|Description|pattern..." as QFileDialog name
 // filters, one per pair: the description itself when it already ends in the pattern in
@@ -33,12 +33,12 @@ class QtServices : public platform::Services {
   // Qt's own file dialog (the same on every desktop), resizable, never changing the current
   // directory. An empty options.fileName presets the name last chosen in the same kind of
   // dialog. Open accepts only an existing file.
-  std::optional<std::string> ExecuteOpen(const FileDialogOptions& options) override;
+  std::optional<std::string> ExecuteOpen(const platform::FileDialogOptions& options) override;
   // Asks before replacing the file really written (options.target of the chosen name), and
   // offers the dialog again when the player declines.
-  std::optional<std::string> ExecuteSave(const FileDialogOptions& options) override;
-  void SetLabel(LabelId which, const std::string& text) override;
-  void Present(const Bitmap& picture) override;
+  std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
+  void SetLabel(platform::LabelId which, const std::string& text) override;
+  void Present(const platform::Bitmap& picture) override;
   void PopupEditMenu(std::int32_t x, std::int32_t y) override;
   void Close() override;
   void FocusWindow() override;
@@ -52,4 +52,4 @@ class QtServices : public platform::Services {
   std::string lastSaved_;
 };
 
-}  // namespace platform::qt
+}  // namespace qt

@@ -1,26 +1,26 @@
 // The picture control M.
-#include "platform/qt/PictureWidget.h"
+#include "qt/PictureWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 #include <optional>
 
-#include "platform/qt/TilePictures.h"
+#include "qt/TilePictures.h"
 #include "render/Layers.h"
 
-namespace platform::qt {
+namespace qt {
 
 namespace {
 
-std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
+std::optional<platform::MouseButton> ButtonOf(Qt::MouseButton button) {
   switch (button) {
     case Qt::LeftButton:
-      return MouseButton::Left;
+      return platform::MouseButton::Left;
     case Qt::RightButton:
-      return MouseButton::Right;
+      return platform::MouseButton::Right;
     case Qt::MiddleButton:
-      return MouseButton::Middle;
+      return platform::MouseButton::Middle;
     default:
       return std::nullopt;
   }
@@ -50,7 +50,7 @@ void PictureWidget::paintEvent(QPaintEvent*) {
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const std::optional<MouseButton> button = ButtonOf(event->button());
+  const std::optional<platform::MouseButton> button = ButtonOf(event->button());
   if (!button || !onRelease_) return;
   // Whole picture pixels: a fraction of a pixel left of or above the picture is already outside.
   const QPointF at = event->position();
@@ -58,4 +58,4 @@ void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
              static_cast<std::int32_t>(std::floor(at.y())));
 }
 
-}  // namespace platform::qt
+}  // namespace qt

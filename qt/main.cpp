@@ -2,16 +2,16 @@
 #include <QApplication>
 
 #include "Main/TMainScr.h"
-#include "platform/qt/MainForm.h"
-#include "platform/qt/QtServices.h"
-#include "platform/qt/TilePictures.h"
+#include "qt/MainForm.h"
+#include "qt/QtServices.h"
+#include "qt/TilePictures.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  application.setWindowIcon(platform::qt::WindowIcon());
+  application.setWindowIcon(qt::WindowIcon());
 
-  platform::qt::MainForm form;
-  platform::qt::QtServices services(form);
+  qt::MainForm form;
+  qt::QtServices services(form);
   Main::TMainScr game(services);
   form.SetEvents(&game);
 

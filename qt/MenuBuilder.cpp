@@ -1,11 +1,11 @@
 // Qt menus built from the form description.
-#include "platform/qt/MenuBuilder.h"
+#include "qt/MenuBuilder.h"
 
 #include <QAction>
 
-#include "platform/qt/TilePictures.h"
+#include "qt/TilePictures.h"
 
-namespace platform::qt {
+namespace qt {
 
 namespace {
 
@@ -52,4 +52,4 @@ void AddMenus(QMenuBar& bar, std::span<const Main::MenuEntry> menus,
   }
 }
 
-}  // namespace platform::qt
+}  // namespace qt

@@ -1,6 +1,6 @@
 // The main window MainScr: the menu bar MainMenu1, the picture control M, the labels Lives and
 // ScoreL and the editor's pop-up EditMenu, laid out as the form description says. It hands key
-// presses, releases on the picture and menu choices to the game's FormEvents.
+// presses, releases on the picture and menu choices to the game's platform::FormEvents.
 #pragma once
 
 #include <QLabel>
@@ -9,9 +9,9 @@
 #include <QString>
 
 #include "platform/Services.h"
-#include "platform/qt/PictureWidget.h"
+#include "qt/PictureWidget.h"
 
-namespace platform::qt {
+namespace qt {
 
 class MainForm : public QMainWindow {
   Q_OBJECT
@@ -32,8 +32,8 @@ class MainForm : public QMainWindow {
   // Every key press except Tab and Shift+Tab goes to keyPressEvent, before Qt can use it for
   // focus navigation.
   bool event(QEvent* event) override;
-  // A key with a virtual-key code reaches FormEvents::OnKeyDown, auto-repeats included; any
-  // other key is dropped.
+  // A key with a virtual-key code reaches platform::FormEvents::OnKeyDown, auto-repeats included;
+  // any other key is dropped.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -46,4 +46,4 @@ class MainForm : public QMainWindow {
   QMenu* editMenu_ = nullptr;
 };
 
-}  // namespace platform::qt
+}  // namespace qt

@@ -1,5 +1,5 @@
-// The game's bitmaps as Qt images: the conversion of a Bitmap's pixels, and the tile pictures
-// built into the program (menu item pictures and the window icon).
+// The game's bitmaps as Qt images: the conversion of a platform::Bitmap's pixels, and the tile
+// pictures built into the program (menu item pictures and the window icon).
 #pragma once
 
 #include <QIcon>
@@ -8,7 +8,7 @@
 
 #include "platform/Bitmap.h"
 
-namespace platform::qt {
+namespace qt {
 
 // The bitmap's 0x00RRGGBB pixels as an opaque QImage of the same size (Format_RGB32).
 QImage ToImage(const platform::Bitmap& bitmap);
@@ -28,4 +28,4 @@ QIcon TileIcon(std::int32_t index);
 // The window's icon: the ship facing up, enlarged pixel for pixel to 32, 48 and 64.
 QIcon WindowIcon();
 
-}  // namespace platform::qt
+}  // namespace qt

@@ -1,5 +1,5 @@
 // Bitmaps as Qt images, and the built-in tile pictures.
-#include "platform/qt/TilePictures.h"
+#include "qt/TilePictures.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -9,7 +9,7 @@
 #include "platform/Bmp.h"
 #include "render/Layers.h"
 
-namespace platform::qt {
+namespace qt {
 
 namespace {
 
@@ -73,4 +73,4 @@ QIcon WindowIcon() {
   return icon;
 }
 
-}  // namespace platform::qt
+}  // namespace qt

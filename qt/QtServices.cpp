@@ -1,5 +1,5 @@
 // platform::Services on Qt.
-#include "platform/qt/QtServices.h"
+#include "qt/QtServices.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -14,7 +14,7 @@
 
 #include "platform/Error.h"
 
-namespace platform::qt {
+namespace qt {
 
 namespace {
 
@@ -54,7 +54,8 @@ QString NameFilter(QString description, QString patterns) {
 }
 
 // Qt's own dialog for one file, open or save; the chosen path or nullopt when cancelled.
-std::optional<std::string> RunFileDialog(QWidget* parent, const FileDialogOptions& options,
+std::optional<std::string> RunFileDialog(QWidget* parent,
+                                         const platform::FileDialogOptions& options,
                                          QFileDialog::AcceptMode mode, const std::string& preset) {
   QFileDialog dialog(parent, Text(options.title), Text(options.initialDir));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -140,7 +141,7 @@ void QtServices::ShowError(const std::string& text) {
   RunMessageBox(QMessageBox::Critical, title_, Text(text), BoxParent());
 }
 
-std::optional<std::string> QtServices::ExecuteOpen(const FileDialogOptions& options) {
+std::optional<std::string> QtServices::ExecuteOpen(const platform::FileDialogOptions& options) {
   const std::string preset = options.fileName.empty() ? lastOpened_ : options.fileName;
   std::optional<std::string> chosen =
       RunFileDialog(BoxParent(), options, QFileDialog::AcceptOpen, preset);
@@ -148,7 +149,7 @@ std::optional<std::string> QtServices::ExecuteOpen(const FileDialogOptions& opti
   return chosen;
 }
 
-std::optional<std::string> QtServices::ExecuteSave(const FileDialogOptions& options) {
+std::optional<std::string> QtServices::ExecuteSave(const platform::FileDialogOptions& options) {
   std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
   for (;;) {
     std::optional<std::string> chosen =
@@ -164,13 +165,13 @@ std::optional<std::string> QtServices::ExecuteSave(const FileDialogOptions& opti
   }
 }
 
-void QtServices::SetLabel(LabelId which, const std::string& text) {
+void QtServices::SetLabel(platform::LabelId which, const std::string& text) {
   QLabel& label = form_.Label(which);
   label.setText(Text(text));
   label.adjustSize();
 }
 
-void QtServices::Present(const Bitmap& picture) { form_.Picture().Present(picture); }
+void QtServices::Present(const platform::Bitmap& picture) { form_.Picture().Present(picture); }
 
 void QtServices::PopupEditMenu(std::int32_t x, std::int32_t y) {
   form_.EditMenu().popup(form_.Picture().mapToGlobal(QPoint(x, y)));
@@ -183,4 +184,4 @@ void QtServices::FocusWindow() {
   form_.setFocus();
 }
 
-}  // namespace platform::qt
+}  // namespace qt

@@ -3,9 +3,9 @@
 // and blurred to the style's small icon size) and dialog buttons without pictures.
 #pragma once
 
-namespace platform::qt {
+namespace qt {
 
 // Installs the style on the application once; later calls do nothing.
 void InstallDesktopStyle();
 
-}  // namespace platform::qt
+}  // namespace qt

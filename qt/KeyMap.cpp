@@ -1,10 +1,10 @@
 // Qt key codes to Windows virtual-key codes.
-#include "platform/qt/KeyMap.h"
+#include "qt/KeyMap.h"
 
 #include <array>
 #include <span>
 
-namespace platform::qt {
+namespace qt {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::optional<std::uint16_t> VirtualKeyFor(int qtKey, Qt::KeyboardModifiers modi
   return Find(kKeys, qtKey);
 }
 
-}  // namespace platform::qt
+}  // namespace qt

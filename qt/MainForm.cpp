@@ -1,17 +1,17 @@
 // The main window MainScr.
-#include "platform/qt/MainForm.h"
+#include "qt/MainForm.h"
 
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 
 #include "Main/Form.h"
-#include "platform/qt/DesktopStyle.h"
-#include "platform/qt/KeyMap.h"
-#include "platform/qt/MenuBuilder.h"
-#include "platform/qt/TilePictures.h"
+#include "qt/DesktopStyle.h"
+#include "qt/KeyMap.h"
+#include "qt/MenuBuilder.h"
+#include "qt/TilePictures.h"
 
-namespace platform::qt {
+namespace qt {
 
 namespace {
 
@@ -79,7 +79,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
   picture_ = new PictureWidget(client);
   picture_->setObjectName("M");
   picture_->move(Main::kPictureLeft, Main::kPictureTop);
-  picture_->SetReleaseHandler([this](MouseButton button, std::int32_t x, std::int32_t y) {
+  picture_->SetReleaseHandler([this](platform::MouseButton button, std::int32_t x, std::int32_t y) {
     if (events_) events_->OnMouseUp(button, x, y);
   });
 
@@ -119,4 +119,4 @@ void MainForm::keyPressEvent(QKeyEvent* event) {
   if (key && events_) events_->OnKeyDown(*key);
 }
 
-}  // namespace platform::qt
+}  // namespace qt

@@ -1,12 +1,12 @@
 // The application's look.
-#include "platform/qt/DesktopStyle.h"
+#include "qt/DesktopStyle.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
-namespace platform::qt {
+namespace qt {
 
 namespace {
 
@@ -38,4 +38,4 @@ void InstallDesktopStyle() {
   QApplication::setStyle(new DesktopStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
-}  // namespace platform::qt
+}  // namespace qt

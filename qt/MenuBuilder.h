@@ -11,7 +11,7 @@
 
 #include "Main/Form.h"
 
-namespace platform::qt {
+namespace qt {
 
 // Called with an item's form name when the player chooses it.
 using ChooseHandler = std::function<void(const QString& name)>;
@@ -27,4 +27,4 @@ void AddMenuEntries(QMenu& menu, std::span<const Main::MenuEntry> entries,
 // Appends one menu per entry to the bar, each filled by AddMenuEntries.
 void AddMenus(QMenuBar& bar, std::span<const Main::MenuEntry> menus, const ChooseHandler& onChoose);
 
-}  // namespace platform::qt
+}  // namespace qt

@@ -9,7 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Services.h"
 
-namespace platform::qt {
+namespace qt {
 
 class PictureWidget : public QWidget {
   Q_OBJECT
@@ -19,7 +19,7 @@ class PictureWidget : public QWidget {
   // picture, with the point relative to the picture's top-left corner. A press on the picture
   // keeps the mouse, so a release outside it arrives here too, with coordinates outside
   // 0..width-1 / 0..height-1, passed on unchanged.
-  using ReleaseHandler = std::function<void(MouseButton, std::int32_t, std::int32_t)>;
+  using ReleaseHandler = std::function<void(platform::MouseButton, std::int32_t, std::int32_t)>;
 
   explicit PictureWidget(QWidget* parent = nullptr);
 
@@ -37,4 +37,4 @@ class PictureWidget : public QWidget {
   ReleaseHandler onRelease_;
 };
 
-}  // namespace platform::qt
+}  // namespace qt

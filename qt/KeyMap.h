@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::qt {
+namespace qt {
 
 // The virtual-key code of a Qt key (QKeyEvent::key()) with its modifiers, or nullopt for a key
 // the game has no code for; such a key reaches no handler.
@@ -17,4 +17,4 @@ namespace platform::qt {
 // Tab and Shift+Tab give nullopt: they are left to the platform.
 std::optional<std::uint16_t> VirtualKeyFor(int qtKey, Qt::KeyboardModifiers modifiers);
 
-}  // namespace platform::qt
+}  // namespace qt
