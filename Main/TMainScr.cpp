@@ -100,6 +100,10 @@ bool TMainScr::OnMenu(std::string_view name) {
   return false;
 }
 
+void TMainScr::OnOpenLevel(const std::string& path) {
+  Dispatch([this, &path] { LoadLevel(path); });
+}
+
 const std::string& TMainScr::LabelText(platform::LabelId which) const {
   return labels_[LabelSlot(which)];
 }
@@ -264,7 +268,11 @@ void TMainScr::Load1Click() {
   opener.initialDir = editor::LevelsFolder();
   const std::optional<std::string> chosen = services_.ExecuteOpen(opener);
   if (!chosen) return;
-  editor::ApplyLevel(world_, editor::ReadLevel(*chosen));
+  LoadLevel(*chosen);
+}
+
+void TMainScr::LoadLevel(const std::string& path) {
+  editor::ApplyLevel(world_, editor::ReadLevel(path));
   DrawUnits();
   DrawShip();
   FireZones();

@@ -28,6 +28,7 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void OnKeyDown(std::uint16_t key) override;
   void OnMouseUp(platform::MouseButton button, std::int32_t x, std::int32_t y) override;
   bool OnMenu(std::string_view name) override;
+  void OnOpenLevel(const std::string& path) override;
 
   // Handlers, by their form names.
   void FormShow();
@@ -37,6 +38,8 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void NewGame1Click();
   void Save1Click();
   void Load1Click();
+  // Load's work once a file is chosen: reads the level at path and repaints.
+  void LoadLevel(const std::string& path);
   void Exit1Click();
   void HowtoPlay1Click();
   void Controls1Click();

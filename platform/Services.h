@@ -67,6 +67,9 @@ class FormEvents {
   virtual void OnMouseUp(MouseButton button, std::int32_t x, std::int32_t y) = 0;
   // The menu item with this form name was chosen; false when no item has that name.
   virtual bool OnMenu(std::string_view name) = 0;
+  // A level file handed to the window from outside (the command line, a link), to be loaded as
+  // File > Load loads the file it is given: same errors, and a bad file changes nothing.
+  virtual void OnOpenLevel(const std::string& path) = 0;
 };
 
 }  // namespace platform

@@ -33,6 +33,9 @@ class RecordingEvents : public platform::FormEvents {
     calls << "menu " + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     return true;
   }
+  void OnOpenLevel(const std::string& path) override {
+    calls << "open " + QString::fromStdString(path);
+  }
 };
 
 // Each step waits for a visible active modal widget of its type, then acts on it (usually
