@@ -1,12 +1,12 @@
 // A long seeded soak: thousands of commands on random levels (keys, New Game, the editor's
 // commands, saves and loads, some of them refused) with the world's guarantees checked after
-// every one, under the sanitizers and LeakSanitizer. It stops after a fixed number of commands
-// or five seconds, whichever comes first; the seed (TOVALEN_SOAK_SEED to choose another) and
-// the failing command are printed on failure.
+// every one, under the sanitizers and LeakSanitizer. It runs a fixed number of commands, never
+// a span of time, so a seed names the same run on any machine however busy; the seed
+// (TOVALEN_SOAK_SEED to choose another), the number of commands and the failing command are
+// printed on failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr std::size_t kMostCommands = 20000;
-constexpr auto kMostTime = std::chrono::seconds(5);
+// A few seconds under the sanitizers; most of it is the saves and loads waiting for the disk.
+constexpr std::size_t kCommands = 2000;
 
 std::uint32_t SoakSeed() {
   if (const char* text = std::getenv("TOVALEN_SOAK_SEED")) {
@@ -275,17 +275,15 @@ class Soak {
 
 TEST(Soak, ThousandsOfSeededCommandsKeepEveryGuarantee) {
   const std::uint32_t seed = SoakSeed();
-  SCOPED_TRACE("soak seed " + std::to_string(seed) + " (TOVALEN_SOAK_SEED=" + std::to_string(seed) +
-               " repeats it)");
+  SCOPED_TRACE("soak seed " + std::to_string(seed) + ", " + std::to_string(kCommands) +
+               " commands (TOVALEN_SOAK_SEED=" + std::to_string(seed) + " repeats it)");
   Soak soak(seed);
-  const auto deadline = std::chrono::steady_clock::now() + kMostTime;
-  for (std::size_t step = 0; step < kMostCommands; ++step) {
+  for (std::size_t step = 0; step < kCommands; ++step) {
     soak.Step(step);
     if (HasFailure()) {
       ADD_FAILURE() << "stopped at " << soak.Context();
       return;
     }
-    if (std::chrono::steady_clock::now() >= deadline) break;
   }
 }
 
