@@ -1,25 +1,52 @@
 // Fuzz target for the scenario runner's script input: any script either runs or stops with one
 // "tovalen-script: line N: REASON" line, and no event it sends the game can crash it. Scripts
-// run in a scratch working folder with its own copy of Images/, and file paths are kept to that
-// folder, so nothing a script writes reaches the source tree or the next input.
+// run in a scratch working folder with its own copy of Images/ and a few level files to load
+// and play, and file paths are kept to that folder. Every input starts from the same folder, so
+// nothing a script writes reaches the source tree or the next input.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "editor/LevelFile.h"
 #include "script/ScriptRunner.h"
 
 namespace {
 
 constexpr std::size_t kMostCommands = 200;
 
+// A level file in the working folder for a script to `choose`: its values in file order, the
+// ship (X, Y, gun, lives, direction) and the finish (X, Y), then each slot's X, Y, gun,
+// direction and alive from slot 1 on; the slots not given are empty.
+struct LevelFixture {
+  const char* name;
+  std::vector<std::int32_t> values;
+};
+
+// The levels the seeds under tests/fuzz/fuzz_script/ play.
+const LevelFixture kLevels[] = {
+    // The ship in the top-left corner facing right with a 2-cell gun, a gun in its fire.
+    {"corner.txt", {1, 1, 2, 3, 1, 40, 32, 3, 1, 1, 2, 1}},
+    // The ship in the bottom-right corner facing up.
+    {"far-corner.txt", {40, 32, 1, 1, 4, 1, 1}},
+    // The ship facing a gun in its fire, so the first turn scores 50.
+    {"gun-in-fire.txt", {20, 20, 1, 3, 4, 40, 32, 20, 19, 1, 3, 1}},
+    // A gun at (10, 10) firing down four cells, the ship facing it from the right.
+    {"gun-firing-down.txt", {20, 10, 3, 3, 3, 40, 32, 10, 10, 4, 2, 1}},
+};
+
 std::filesystem::path scratch;
+std::vector<std::pair<std::string, std::string>> levelFiles;  // name and bytes of each level
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "fuzz_script: %s\n", what.c_str());
@@ -51,10 +78,16 @@ bool PathsStayInFolder(std::string_view script) {
   return true;
 }
 
-// Removes whatever the last script left in the working folder; Images/ is never written.
-void ClearFolder() {
+// Removes whatever the last script left in the working folder, and writes the level files
+// anew, since a script may have saved over one; Images/ is never written.
+void ResetFolder() {
   for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
     if (entry.path().filename() != "Images") std::filesystem::remove_all(entry.path());
+  }
+  for (const auto& [name, bytes] : levelFiles) {
+    std::ofstream file(scratch / name, std::ios::binary);
+    file << bytes;
+    if (!file.flush()) Fail("cannot write " + name);
   }
 }
 
@@ -68,13 +101,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::current_path(scratch);
   std::atexit(RemoveScratch);
+  for (const LevelFixture& level : kLevels) {
+    editor::LevelValues values{};
+    std::copy(level.values.begin(), level.values.end(), values.begin());
+    std::string bytes;
+    for (const std::string& line : editor::LevelText(values)) bytes += line + "\r\n";
+    levelFiles.emplace_back(level.name, bytes);
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (!PathsStayInFolder(text)) return -1;  // not added to the corpus
-  ClearFolder();
+  ResetFolder();
 
   std::istringstream script(text);
   std::ostringstream out;
