@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@
 
 namespace {
 
-// A few seconds under the sanitizers; most of it is the saves and loads waiting for the disk.
+// A few seconds under the sanitizers, the game's saves waiting for the disk among them.
 constexpr std::size_t kCommands = 2000;
 
 std::uint32_t SoakSeed() {
@@ -173,8 +174,12 @@ class Soak {
       expectError_ = true;
       expectUnchanged_ = true;
     }
+    // Written plainly, not flushed to disk as a save is: the file is only the command's input.
     const std::string path = folder_ / "random.txt";
-    platform::WriteLinesAtomic(path, lines);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) file << line << "\r\n";
+    ASSERT_TRUE(file.flush()) << context_ << ": cannot write " << path;
+    file.close();
     context_ += " Load a level of " + std::to_string(guns) + " guns";
     game_->services.QueueFile(path);
     game_->form.OnMenu("Load1");
