@@ -24,7 +24,7 @@ const char kUsage[] =
     "                   4294967294 (default 2000000)\n"
     "  --max-seconds S  stop each level's search after S seconds, S a number above 0\n"
     "                   (default: no time limit)\n"
-    "  --help           print this help and exit\n"
+    "  -h, --help       print this help and exit\n"
     "  --version        print the version and exit\n"
     "  --               every later argument is a level file\n"
     "\n"

@@ -186,7 +186,8 @@ Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, std::int32_t li
     }
     if (graph.Lives(next.index) <= 0) continue;  // only the start can have no lives
     const std::uint32_t presses = next.presses + 1;
-    for (std::uint8_t k = 0; k < kSearchKeys.size(); ++k) {
+    for (std::size_t i = 0; i < kSearchKeys.size(); ++i) {
+      const auto k = static_cast<std::uint8_t>(i);
       const Graph::Step step = graph.Take(next.index, kSearchKeys[k]);
       if (step.full) {
         stopped = Outcome::StateLimit;
