@@ -60,8 +60,11 @@ class Graph {
 
   // The turn of `key` from the state.
   Step Take(std::uint32_t from, std::uint16_t key) {
-    // A copy: adding states may move them.
-    from_.assign(states_.State(from), states_.State(from) + from_.size());
+    // A copy, kept for the state's other keys: adding states may move them.
+    if (from != copied_) {
+      from_.assign(states_.State(from), states_.State(from) + from_.size());
+      copied_ = from;
+    }
     player_.Move(from_.data(), key, movedState_.data());
     const StateSet::Found moved = moved_.Insert(movedState_.data(), capacity_);
     if (!moved.added && moved.index != kNoState) return ends_[moved.index];
@@ -96,6 +99,7 @@ class Graph {
   std::int32_t finishX_;
   std::int32_t finishY_;
   std::vector<std::uint64_t> from_;
+  std::uint32_t copied_ = kNoState;  // the state from_ holds
   std::vector<std::uint64_t> movedState_;
   std::vector<std::uint64_t> next_;
 };

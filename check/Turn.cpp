@@ -71,10 +71,6 @@ void StateFormat::Decode(const std::uint64_t* state, world::World& w) const {
   }
 }
 
-std::int32_t StateFormat::ShipX(const std::uint64_t* state) { return Low(state[0]); }
-std::int32_t StateFormat::ShipY(const std::uint64_t* state) { return High(state[0]); }
-std::int32_t StateFormat::ShipLives(const std::uint64_t* state) { return High(state[1]); }
-
 TurnPlayer::TurnPlayer(const world::World& start)
     : format_(start), startScore_(start.Score), startLivesShown_(start.LivesShown), world_(start) {}
 

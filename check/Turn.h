@@ -27,9 +27,15 @@ class StateFormat {
   // Puts the state into a world that started as the start world.
   void Decode(const std::uint64_t* state, world::World& w) const;
 
-  static std::int32_t ShipX(const std::uint64_t* state);
-  static std::int32_t ShipY(const std::uint64_t* state);
-  static std::int32_t ShipLives(const std::uint64_t* state);
+  static std::int32_t ShipX(const std::uint64_t* state) {
+    return static_cast<std::int32_t>(state[0] & 0xFFFFFFFFu);
+  }
+  static std::int32_t ShipY(const std::uint64_t* state) {
+    return static_cast<std::int32_t>(state[0] >> 32);
+  }
+  static std::int32_t ShipLives(const std::uint64_t* state) {
+    return static_cast<std::int32_t>(state[1] >> 32);
+  }
 
  private:
   std::vector<std::int32_t> slots_;  // the guns that can ever be destroyed
