@@ -1,10 +1,10 @@
-// tovalen-check [--max-states N] [--max-seconds S] LEVEL...: tells a level designer whether
-// each level can be won and how; see docs/checker.md.
+// tovalen-check: tells a level designer whether each level can be won and how; see
+// docs/checker.md and tovalen-check --help.
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "check/Checker.h"
+#include "check/Program.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -1,4 +1,4 @@
-// The level checker: its search against small hand-made levels, each winning sequence replayed
+// The level checker: its searches against small hand-made levels, each winning sequence replayed
 // through the game's turn rules, the problem reports, bad files and the program's exit status.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,11 @@
 #include <regex>
 #include <sstream>
 
-#include "check/Checker.h"
+#include "check/Level.h"
+#include "check/Program.h"
+#include "check/Report.h"
+#include "check/Search.h"
+#include "check/Text.h"
 #include "editor/LevelFile.h"
 #include "platform/Random.h"
 #include "support/RecordingView.h"
@@ -70,126 +74,266 @@ World Scattered() {
   return w;
 }
 
+// The ship at (1, 1) facing Top with no gun, the finish at (3, 1) and column 2 under fire from
+// a gun at (2, 4): straight across costs a life, around the gun's cell costs none.
+World Detour(std::int32_t lives) {
+  World w = Level(1, 1, Top, lives, 0, 3, 1);
+  PutGun(w, 1, 2, 4, Top, 10);  // fires (2, 3) up to (2, 1)
+  return w;
+}
+
+// A win the search should find: its length and the lives it loses before the win message and
+// after it in the same turn.
+struct WinCase {
+  std::size_t presses;
+  std::int64_t lost;
+  std::int64_t deathsAfter;
+};
+
 struct SearchCase {
   const char* name;
   std::function<World()> level;
   Outcome outcome;
-  std::size_t presses;       // when won
-  std::int32_t lost;         // lives lost when the win message is shown
-  std::int32_t deathsAfter;  // deaths after it in the winning turn
-  std::uint64_t states;      // when every reachable state is searched; 0: not checked
+  WinCase shortest;               // when won
+  std::optional<WinCase> safest;  // when the shortest loses lives: the win losing fewest
+  std::uint64_t states;           // when every reachable state is searched; 0: not checked
 };
 
 class SearchTest : public ::testing::TestWithParam<SearchCase> {};
 
 // Plays the keys through the game's key handler and checks the win message comes exactly at the
-// last key, with the lives the checker reported: the win's lives label shows them plus one.
-void ExpectReplayWins(World w, const std::vector<std::uint16_t>& keys, std::int32_t livesAtWin) {
+// last key, with the lives the checker reported: the win's lives label shows the lives left
+// plus one, and the death messages are the lives lost before and after the win.
+void ExpectReplayWins(World w, const check::Win& win) {
   RecordingView view(w);
   const std::string won = "message " + kWonMessage;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
+  const std::string dead = "message " + kDeadMessage;
+  const std::int32_t livesAtStart = w.ShipLives;
+  std::int64_t deaths = 0;
+  for (std::size_t i = 0; i < win.keys.size(); ++i) {
     view.calls.clear();
-    FormKeyDown(w, view, keys[i]);
+    FormKeyDown(w, view, win.keys[i]);
+    deaths += std::count(view.calls.begin(), view.calls.end(), dead);
     const auto message = std::find(view.calls.begin(), view.calls.end(), won);
-    ASSERT_EQ(message != view.calls.end(), i + 1 == keys.size()) << "key " << i + 1;
+    ASSERT_EQ(message != view.calls.end(), i + 1 == win.keys.size()) << "key " << i + 1;
     if (message == view.calls.end()) continue;
     const auto label = std::find_if(message, view.calls.end(), [](const std::string& call) {
       return call.rfind("label Lives: ", 0) == 0;
     });
     ASSERT_NE(label, view.calls.end());
-    EXPECT_EQ(*label, "label Lives: " + std::to_string(livesAtWin + 1));
+    EXPECT_EQ(*label, "label Lives: " + std::to_string(livesAtStart - win.livesLost + 1));
   }
+  EXPECT_EQ(deaths, win.LivesLostInAll());
 }
 
-TEST_P(SearchTest, FindsTheShortestWinOrProvesThereIsNone) {
+void ExpectWin(const World& start, const check::Found& found, const WinCase& expected) {
+  ASSERT_EQ(found.outcome, Outcome::Won);
+  ASSERT_TRUE(found.win.has_value());
+  EXPECT_EQ(found.win->keys.size(), expected.presses) << check::KeysText(found.win->keys);
+  EXPECT_EQ(found.win->livesLost, expected.lost);
+  EXPECT_EQ(found.win->deathsAfterWin, expected.deathsAfter);
+  ExpectReplayWins(start, *found.win);
+}
+
+TEST_P(SearchTest, FindsTheShortestAndTheSafestWinOrProvesThereIsNone) {
   const SearchCase& c = GetParam();
   const World start = c.level();
-  const check::SearchResult result = check::Search(start, {2'000'000, 1e9});
-  ASSERT_EQ(result.outcome, c.outcome);
-  EXPECT_EQ(result.shortest, c.outcome == Outcome::Won);
+  const check::SearchResult result = check::Search(start, {});
+  ASSERT_EQ(result.fewestPresses.outcome, c.outcome);
   if (c.states != 0) {
     EXPECT_EQ(result.states, c.states);
   }
-  if (c.outcome != Outcome::Won) return;
-  EXPECT_EQ(result.keys.size(), c.presses) << check::KeysText(result.keys);
-  EXPECT_EQ(result.livesAtStart - result.livesAtWin, c.lost);
-  EXPECT_EQ(result.deathsAfterWin, c.deathsAfter);
-  ExpectReplayWins(start, result.keys, result.livesAtWin);
+  if (c.outcome != Outcome::Won) {
+    EXPECT_FALSE(result.fewestPresses.win.has_value());
+    EXPECT_FALSE(result.fewestLives.has_value());
+    return;
+  }
+  ExpectWin(start, result.fewestPresses, c.shortest);
+  ASSERT_EQ(result.fewestLives.has_value(), c.safest.has_value());
+  if (c.safest) ExpectWin(start, *result.fewestLives, *c.safest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, SearchTest,
-    ::testing::Values(
-        SearchCase{"WalkToTheFinish", [] { return Level(5, 5, Top, 3, 5, 8, 7); }, Outcome::Won, 5,
-                   0, 0, 0},
-        SearchCase{"StartOnTheFinishTurnsOnce", [] { return Level(5, 5, Top, 3, 5, 5, 5); },
-                   Outcome::Won, 1, 0, 0, 0},
-        SearchCase{"ShootTheGunBelowFirst", [] { return Pocket(5); }, Outcome::Won, 9, 0, 0, 0},
-        SearchCase{"PocketWithoutAGun", [] { return Pocket(0); }, Outcome::Impossible, 0, 0, 0, 4},
-        SearchCase{"SpendALifeToCrossTheFire", [] { return Wall(2); }, Outcome::Won, 2, 1, 0, 0},
-        SearchCase{"OneLifeCannotCrossTheFire", [] { return Wall(1); }, Outcome::Impossible, 0, 0,
-                   0, 40 * 4},
-        SearchCase{"AroundTheEndOfTheFire",
-                   [] {
-                     World w = Wall(1);
-                     PutGun(w, 1, 30, 2, Left, 40);  // the fire ends in column 30
-                     return w;
-                   },
-                   Outcome::Won, 62, 0, 0, 0},
-        SearchCase{"DyingOnTheFinishStillWins",
-                   [] {
-                     World w = Level(1, 1, Top, 1, 0, 2, 1);
-                     PutGun(w, 1, 2, 5, Top, 10);
-                     return w;
-                   },
-                   Outcome::Won, 1, 1, 0, 0},
-        SearchCase{"AGunOnTheFinishKillsAfterTheWin",
-                   [] {
-                     World w = Level(1, 1, Top, 2, 0, 3, 1);
-                     PutGun(w, 1, 3, 1, Top, 1);
-                     return w;
-                   },
-                   Outcome::Won, 2, 0, 1, 0},
-        SearchCase{"AmongTheShortestKeepsMoreLives",
-                   [] {
-                     World w = Level(1, 1, Top, 2, 5, 2, 2);
-                     PutGun(w, 1, 5, 1, Left, 3);  // fires (2, 1); "Right Down" loses a life
-                     return w;
-                   },
-                   Outcome::Won, 2, 0, 0, 0},
-        SearchCase{"ShipAndFinishOutsideTheGrid", [] { return Level(0, 5, Top, 1, 5, 0, 3); },
-                   Outcome::Won, 2, 0, 0, 0},
-        SearchCase{"FinishOutsideTheGridIsNeverReached",
-                   [] { return Level(5, 5, Top, 1, 5, 0, 0); }, Outcome::FinishOutside, 0, 0, 0, 1},
-        SearchCase{"FireOnEverySideOfTheFinish", Surrounded, Outcome::Impossible, 0, 0, 0,
-                   (kColumns * kRows - 21) * 4},
-        SearchCase{"ShootingTheFireOpen",
-                   [] {
-                     World w = Surrounded();
-                     w.ShipGun = 5;
-                     return w;
-                   },
-                   Outcome::Won, 27, 0, 0, 0},
-        SearchCase{"NoLivesNoTurn", [] { return Level(5, 5, Top, 0, 5, 6, 5); },
-                   Outcome::Impossible, 0, 0, 0, 1},
-        SearchCase{"ThreeDozenGuns", Scattered, Outcome::Won, 70, 0, 0, 0}),
+    ::testing::Values(SearchCase{"WalkToTheFinish",
+                                 [] { return Level(5, 5, Top, 3, 5, 8, 7); },
+                                 Outcome::Won,
+                                 {5, 0, 0},
+                                 std::nullopt,
+                                 0},
+                      SearchCase{"StartOnTheFinishTurnsOnce",
+                                 [] { return Level(5, 5, Top, 3, 5, 5, 5); },
+                                 Outcome::Won,
+                                 {1, 0, 0},
+                                 std::nullopt,
+                                 0},
+                      SearchCase{"ShootTheGunBelowFirst",
+                                 [] { return Pocket(5); },
+                                 Outcome::Won,
+                                 {9, 0, 0},
+                                 std::nullopt,
+                                 0},
+                      SearchCase{"PocketWithoutAGun",
+                                 [] { return Pocket(0); },
+                                 Outcome::Impossible,
+                                 {},
+                                 std::nullopt,
+                                 4},
+                      SearchCase{"SpendALifeToCrossTheFire",
+                                 [] { return Wall(2); },
+                                 Outcome::Won,
+                                 {2, 1, 0},
+                                 WinCase{2, 1, 0},
+                                 0},
+                      SearchCase{"OneLifeCannotCrossTheFire",
+                                 [] { return Wall(1); },
+                                 Outcome::Impossible,
+                                 {},
+                                 std::nullopt,
+                                 40 * 4},
+                      SearchCase{"AroundTheEndOfTheFire",
+                                 [] {
+                                   World w = Wall(1);
+                                   PutGun(w, 1, 30, 2, Left, 40);  // the fire ends in column 30
+                                   return w;
+                                 },
+                                 Outcome::Won,
+                                 {62, 0, 0},
+                                 std::nullopt,
+                                 0},
+                      SearchCase{"AcrossTheFireOrAroundIt",
+                                 [] { return Detour(2); },
+                                 Outcome::Won,
+                                 {2, 1, 0},
+                                 WinCase{10, 0, 0},
+                                 0},
+                      SearchCase{"OneLifeGoesAround",
+                                 [] { return Detour(1); },
+                                 Outcome::Won,
+                                 {10, 0, 0},
+                                 std::nullopt,
+                                 0},
+                      SearchCase{"DyingOnTheFinishStillWins",
+                                 [] {
+                                   World w = Level(1, 1, Top, 1, 0, 2, 1);
+                                   PutGun(w, 1, 2, 5, Top, 10);
+                                   return w;
+                                 },
+                                 Outcome::Won,
+                                 {1, 1, 0},
+                                 WinCase{1, 1, 0},
+                                 0},
+                      SearchCase{"AGunOnTheFinishKillsAfterTheWin",
+                                 [] {
+                                   World w = Level(1, 1, Top, 2, 0, 3, 1);
+                                   PutGun(w, 1, 3, 1, Top, 1);
+                                   return w;
+                                 },
+                                 Outcome::Won,
+                                 {2, 0, 1},
+                                 WinCase{2, 0, 1},
+                                 0},
+                      SearchCase{"ShootTheGunOffTheFinish",
+                                 [] {
+                                   World w = Level(1, 1, Top, 2, 1, 3, 1);
+                                   PutGun(w, 1, 3, 1, Top, 1);  // shot from (2, 1) facing Right
+                                   return w;
+                                 },
+                                 Outcome::Won,
+                                 {2, 0, 1},
+                                 WinCase{3, 0, 0},
+                                 0},
+                      SearchCase{"AmongTheShortestKeepsMoreLives",
+                                 [] {
+                                   World w = Level(1, 1, Top, 2, 5, 2, 2);
+                                   PutGun(w, 1, 5, 1, Left,
+                                          3);  // fires (2, 1); "Right Down" loses a life
+                                   return w;
+                                 },
+                                 Outcome::Won,
+                                 {2, 0, 0},
+                                 std::nullopt,
+                                 0},
+                      SearchCase{"ShipAndFinishOutsideTheGrid",
+                                 [] { return Level(0, 5, Top, 1, 5, 0, 3); },
+                                 Outcome::Won,
+                                 {2, 0, 0},
+                                 std::nullopt,
+                                 0},
+                      SearchCase{"FinishOutsideTheGridIsNeverReached",
+                                 [] { return Level(5, 5, Top, 1, 5, 0, 0); },
+                                 Outcome::FinishOutside,
+                                 {},
+                                 std::nullopt,
+                                 1},
+                      SearchCase{"FireOnEverySideOfTheFinish",
+                                 Surrounded,
+                                 Outcome::Impossible,
+                                 {},
+                                 std::nullopt,
+                                 (kColumns * kRows - 21) * 4},
+                      SearchCase{"ShootingTheFireOpen",
+                                 [] {
+                                   World w = Surrounded();
+                                   w.ShipGun = 5;
+                                   return w;
+                                 },
+                                 Outcome::Won,
+                                 {27, 0, 0},
+                                 std::nullopt,
+                                 0},
+                      SearchCase{"NoLivesNoTurn",
+                                 [] { return Level(5, 5, Top, 0, 5, 6, 5); },
+                                 Outcome::Impossible,
+                                 {},
+                                 std::nullopt,
+                                 1},
+                      SearchCase{
+                          "ThreeDozenGuns", Scattered, Outcome::Won, {70, 0, 0}, std::nullopt, 0}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 TEST(Search, StopsAtTheStateBoundAndTheTimeBound) {
   const World start = Surrounded();
-  const check::SearchResult states = check::Search(start, {10, 1e9});
-  EXPECT_EQ(states.outcome, Outcome::StateLimit);
+  const check::SearchResult states = check::Search(start, {10, std::nullopt});
+  EXPECT_EQ(states.fewestPresses.outcome, Outcome::StateLimit);
   EXPECT_EQ(states.states, 10u);
   const check::SearchResult time = check::Search(start, {2'000'000, 1e-9});
-  EXPECT_EQ(time.outcome, Outcome::TimeLimit);
+  EXPECT_EQ(time.fewestPresses.outcome, Outcome::TimeLimit);
 }
 
 TEST(Search, AWinSeenBeforeTheBoundStillCounts) {
   // Left wins at once; Up fills the store before the win is taken as the shortest.
-  const check::SearchResult result = check::Search(Level(5, 5, Top, 3, 5, 4, 5), {2, 1e9});
-  ASSERT_EQ(result.outcome, Outcome::Won);
-  EXPECT_FALSE(result.shortest);
-  EXPECT_EQ(check::KeysText(result.keys), "Left");
+  const check::SearchResult result = check::Search(Level(5, 5, Top, 3, 5, 4, 5), {2, {}});
+  EXPECT_EQ(result.fewestPresses.outcome, Outcome::StateLimit);
+  ASSERT_TRUE(result.fewestPresses.win.has_value());
+  EXPECT_EQ(check::KeysText(result.fewestPresses.win->keys), "Left");
+}
+
+// A bound on states, unlike one on time, decides how far a search goes: below what a search
+// needs it stops at exactly the bound, and the safest win is searched with what the shortest
+// left of it; from the bound each search needs on, it finds what the unbounded one finds.
+TEST(Search, TheStateBoundDecidesTheRun) {
+  const World start = Detour(2);
+  const check::SearchResult full = check::Search(start, {});
+  ASSERT_TRUE(full.fewestLives.has_value());
+  for (std::uint64_t bound = 1; bound <= full.states + 1; ++bound) {
+    SCOPED_TRACE("bound " + std::to_string(bound));
+    const check::SearchResult result = check::Search(start, {bound, std::nullopt});
+    EXPECT_LE(result.states, bound);
+    if (result.fewestPresses.outcome != Outcome::Won) {
+      EXPECT_EQ(result.fewestPresses.outcome, Outcome::StateLimit);
+      EXPECT_FALSE(result.fewestLives.has_value());
+      continue;
+    }
+    ASSERT_TRUE(result.fewestLives.has_value());
+    EXPECT_EQ(result.fewestPresses.win->keys, full.fewestPresses.win->keys);
+    if (result.fewestLives->outcome == Outcome::Won) {
+      EXPECT_EQ(result.fewestLives->win->keys, full.fewestLives->win->keys);
+    } else {
+      EXPECT_EQ(result.fewestLives->outcome, Outcome::StateLimit);
+      EXPECT_EQ(result.states, bound);
+    }
+  }
 }
 
 TEST(Keys, NamesRoundTripAndUnknownWordsAreRefused) {
@@ -315,6 +459,70 @@ TEST(CheckFile, ReportsTheLevelInPlainLines) {
   EXPECT_EQ(report.status, check::kWinnable);
 }
 
+// The report's lines after the summary and the problems and before the figures.
+std::vector<std::string> Verdict(const check::Report& report) {
+  if (report.lines.size() < 2) return {};
+  std::vector<std::string> verdict;
+  std::copy_if(
+      report.lines.begin() + 1, report.lines.end() - 1, std::back_inserter(verdict),
+      [](const std::string& line) { return line.find(": problem: ") == std::string::npos; });
+  return verdict;
+}
+
+TEST(CheckFile, ReportsTheSafestWinWhenTheShortestLosesLives) {
+  WorkingFolder folder;
+  const std::string detour = Write(folder, "detour.txt", Detour(2));
+  const std::string wall = Write(folder, "wall.txt", Wall(2));
+  const std::string gun = Write(folder, "gun.txt", [] {
+    World w = Level(1, 1, Top, 2, 1, 3, 1);
+    PutGun(w, 1, 3, 1, Top, 1);
+    return w;
+  }());
+  struct Case {
+    std::string path;
+    std::vector<std::string> verdict;
+  };
+  for (const Case& c : {
+           Case{detour,
+                {detour + ": winnable in 2 key presses, losing 1 life",
+                 detour + ": keys: Right Right",
+                 detour + ": safest win in 10 key presses, losing no lives",
+                 detour + ": safest keys: Down Down Down Down Right Right Up Up Up Up"}},
+           Case{wall,
+                {wall + ": winnable in 2 key presses, losing 1 life", wall + ": keys: Down Down",
+                 wall + ": every win loses at least 1 life"}},
+           Case{
+               gun,
+               {gun + ": winnable in 2 key presses, losing no lives, then 1 life more to guns "
+                      "on the finish",
+                gun + ": keys: Right Right", gun + ": safest win in 3 key presses, losing no lives",
+                gun + ": safest keys: Right V Right"}},
+       }) {
+    const check::Report report = check::CheckFile(c.path, {});
+    EXPECT_EQ(Verdict(report), c.verdict);
+    EXPECT_EQ(report.status, check::kWinnable);
+  }
+}
+
+TEST(CheckFile, SaysWhenALimitStopsTheSearchForTheSafestWin) {
+  WorkingFolder folder;
+  const std::string path = Write(folder, "detour.txt", Detour(2));
+  // The smallest bound at which the shortest win is known leaves the safest search too little.
+  std::uint64_t bound = 1;
+  while (check::Search(Detour(2), {bound, std::nullopt}).fewestPresses.outcome != Outcome::Won) {
+    ++bound;
+  }
+  const check::Report report = check::CheckFile(path, {bound, std::nullopt});
+  EXPECT_EQ(Verdict(report),
+            (std::vector<std::string>{path + ": winnable in 2 key presses, losing 1 life",
+                                      path + ": keys: Right Right",
+                                      path +
+                                          ": safest win not known: no win losing fewer lives "
+                                          "found within " +
+                                          std::to_string(bound) + " states"}));
+  EXPECT_EQ(report.status, check::kWinnable);
+}
+
 TEST(CheckFile, ARefusedFileShowsTheErrorBoxText) {
   WorkingFolder folder;
   std::ofstream(folder / "letters.txt", std::ios::binary) << "20\r\nabc\r\n";
@@ -350,7 +558,7 @@ TEST(CheckFile, ReportsWhyNoWinWasFound) {
              {},
              "not winnable: no win possible (the finish is outside the "
              "grid, which the ship never leaves)"},
-        Case{surrounded, {25, 1e9}, "not known: no win found within 25 states"},
+        Case{surrounded, {25, std::nullopt}, "not known: no win found within 25 states"},
         Case{surrounded, {2'000'000, 1e-9}, "not known: no win found within 1e-09 s"}}) {
     const check::Report report = check::CheckFile(c.path, c.limits);
     EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), c.path + ": " + c.verdict),
@@ -400,15 +608,23 @@ TEST(Program, ExitStatusIsTheWorstLevelOrTheUsageError) {
            Case{{"--max-seconds", "0", won}, 2, true},
            Case{{"--max-seconds", "nan", won}, 2, true},
            Case{{"--verbose", won}, 2, true},
+           Case{{won, "--version=2"}, 2, true},
+           Case{{"-x", won}, 2, true},
        }) {
     const ProgramRun run = RunChecker(c.arguments);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_EQ(run.err.find("usage: tovalen-check") != std::string::npos, c.usage) << run.err;
     EXPECT_EQ(run.out.empty(), c.usage);
   }
-  const ProgramRun help = RunChecker({"--help"});
+  const ProgramRun help = RunChecker({"--help", won});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: tovalen-check", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  const ProgramRun version = RunChecker({won, "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("tovalen-check [0-9]+\\.[0-9]+\n")))
+      << version.out;
+  EXPECT_EQ(version.err, "");
 }
 
 TEST(Program, ThePrintedKeysWinTheLevelFile) {
@@ -423,7 +639,7 @@ TEST(Program, ThePrintedKeysWinTheLevelFile) {
   const auto keys = check::ParseKeys(run.out.substr(at + marker.size(), end - at - marker.size()));
   ASSERT_TRUE(keys.has_value());
   World w = check::StartWorld(editor::ReadLevel(path));
-  ExpectReplayWins(w, *keys, w.ShipLives);
+  ExpectReplayWins(w, check::Win{*keys, 0, 0});
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// The report of one level.
+#include "check/Report.h"
+
+#include <cstdio>
+
+#include "check/Level.h"
+#include "check/Text.h"
+#include "editor/LevelFile.h"
+#include "platform/Error.h"
+
+namespace check {
+
+namespace {
+
+// "0.25 s" for a time measured; "%g" for a limit given, so "1e-05 s" does not read as zero.
+std::string Seconds(const char* format, double seconds) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, seconds);
+  return std::string(text) + " s";
+}
+
+std::string Lives(std::int64_t n) { return n == 0 ? "no lives" : Count(n, "life", "lives"); }
+
+// "23 key presses, losing 1 life", with the deaths after the win when there are any.
+std::string WinText(const Win& win) {
+  std::string text = Count(static_cast<std::int64_t>(win.keys.size()), "key press", "key presses") +
+                     ", losing " + Lives(win.livesLost);
+  if (win.deathsAfterWin > 0) {
+    text += ", then " + Lives(win.deathsAfterWin) + " more to guns on the finish";
+  }
+  return text;
+}
+
+// The limit that stopped a search: "25 states" or "10 s".
+std::string LimitText(Outcome outcome, const SearchResult& result, const Limits& limits) {
+  if (outcome == Outcome::TimeLimit) return Seconds("%g", limits.maxSeconds.value_or(0));
+  return Count(static_cast<std::int64_t>(result.states), "state", "states");
+}
+
+// The win with the fewest presses, or why there is none.
+void AddShortest(std::vector<std::string>& lines, int& status, const std::string& prefix,
+                 const SearchResult& result, const Limits& limits) {
+  const Found& found = result.fewestPresses;
+  if (found.win) {
+    std::string verdict = prefix + "winnable in " + WinText(*found.win);
+    if (found.outcome != Outcome::Won) {
+      verdict += " (maybe not the shortest: the search stopped at its limit)";
+    }
+    lines.push_back(verdict);
+    lines.push_back(prefix + "keys: " + KeysText(found.win->keys));
+    return;
+  }
+  status = kNotWinnable;
+  switch (found.outcome) {
+    case Outcome::Won:
+    case Outcome::Impossible:
+      lines.push_back(
+          prefix + "not winnable: no win possible (all " +
+          Count(static_cast<std::int64_t>(result.states), "reachable state", "reachable states") +
+          " searched)");
+      break;
+    case Outcome::FinishOutside:
+      lines.push_back(prefix +
+                      "not winnable: no win possible (the finish is outside the grid, which the "
+                      "ship never leaves)");
+      break;
+    case Outcome::StateLimit:
+    case Outcome::TimeLimit:
+      lines.push_back(prefix + "not known: no win found within " +
+                      LimitText(found.outcome, result, limits));
+      break;
+  }
+}
+
+// The win that loses the fewest lives, when it differs from the shortest; or that no win loses
+// fewer lives than the shortest; or that a limit stopped the search for one.
+void AddSafest(std::vector<std::string>& lines, const std::string& prefix,
+               const SearchResult& result, const Limits& limits) {
+  if (!result.fewestLives) return;
+  const Found& safest = *result.fewestLives;
+  const std::int64_t shortestLost = result.fewestPresses.win->LivesLostInAll();
+  if (safest.win && safest.win->LivesLostInAll() < shortestLost) {
+    std::string verdict = prefix + "safest win in " + WinText(*safest.win);
+    if (safest.outcome != Outcome::Won) {
+      verdict += " (maybe not the safest: the search stopped at its limit)";
+    }
+    lines.push_back(verdict);
+    lines.push_back(prefix + "safest keys: " + KeysText(safest.win->keys));
+  } else if (safest.outcome == Outcome::StateLimit || safest.outcome == Outcome::TimeLimit) {
+    lines.push_back(prefix + "safest win not known: no win losing fewer lives found within " +
+                    LimitText(safest.outcome, result, limits));
+  } else {
+    lines.push_back(prefix + "every win loses at least " + Lives(shortestLost));
+  }
+}
+
+}  // namespace
+
+Report CheckWorld(const std::string& name, const world::World& start, const Limits& limits) {
+  Report report;
+  const std::string prefix = name + ": ";
+  report.lines.push_back(prefix + Summary(start));
+  for (const std::string& problem : Problems(start)) {
+    report.lines.push_back(prefix + "problem: " + problem);
+  }
+  const SearchResult result = Search(start, limits);
+  AddShortest(report.lines, report.status, prefix, result, limits);
+  AddSafest(report.lines, prefix, result, limits);
+  report.lines.push_back(prefix + "searched " +
+                         Count(static_cast<std::int64_t>(result.states), "state", "states") +
+                         " in " + Seconds("%.2f", result.seconds));
+  return report;
+}
+
+Report CheckFile(const std::string& path, const Limits& limits) {
+  editor::LevelValues level;
+  try {
+    level = editor::ReadLevel(path);
+  } catch (const platform::Error& error) {
+    Report report;
+    report.lines.push_back(path + ": " + platform::ErrorBoxText(error.what()));
+    report.lines.push_back(path + ": bad file");
+    report.status = kBadFile;
+    return report;
+  }
+  return CheckWorld(path, StartWorld(level), limits);
+}
+
+}  // namespace check

@@ -1,0 +1,30 @@
+// The report of one level: its summary, problems, wins and search figures, as lines that each
+// start with the level's name, and the level's exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/Search.h"
+#include "world/World.h"
+
+namespace check {
+
+inline constexpr int kWinnable = 0;
+inline constexpr int kNotWinnable = 1;
+inline constexpr int kBadFile = 2;
+
+struct Report {
+  std::vector<std::string> lines;
+  int status = kWinnable;
+};
+
+// Checks a level already in memory; `name` starts every line. The status is kWinnable when a
+// win was found, even one that may not be the shortest.
+Report CheckWorld(const std::string& name, const world::World& start, const Limits& limits);
+
+// Reads the file with the game's level reader and checks it; a file the game refuses gives
+// "PATH: MESSAGE" (the error box's text) and "PATH: bad file", status kBadFile.
+Report CheckFile(const std::string& path, const Limits& limits);
+
+}  // namespace check

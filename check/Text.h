@@ -1,0 +1,36 @@
+// The words of the checker's reports: key names and key sequences, counted nouns and cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/Turn.h"
+
+namespace check {
+
+// The keys the search presses, in the order it tries them: the arrows, then C and V.
+inline constexpr std::array<std::uint16_t, 6> kSearchKeys = {
+    world::KeyLeft, world::KeyUp, world::KeyRight, world::KeyDown, world::KeyC, world::KeyV};
+
+// A key's name in a sequence: "Left", "Up", "Right", "Down", "C" or "V"; the virtual-key code
+// in decimal for any other key.
+std::string KeyName(std::uint16_t key);
+
+// The sequence as names separated by single spaces, e.g. "Up Up Right C V".
+std::string KeysText(const std::vector<std::uint16_t>& keys);
+
+// Reads a sequence written by KeysText: names separated by spaces or tabs, in any letter case.
+// Empty when a word is not one of the six names.
+std::optional<std::vector<std::uint16_t>> ParseKeys(std::string_view text);
+
+// "1 life", "3 lives": the number and the noun that goes with it.
+std::string Count(std::int64_t n, const std::string& singular, const std::string& plural);
+
+// "(5, 12)".
+std::string Cell(std::int32_t x, std::int32_t y);
+
+}  // namespace check
