@@ -192,11 +192,18 @@ void BM_ComposeEveryCell(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeEveryCell);
 
-// layerem + UpdateM after DrawGround, which changes every cell: all of them are composed and
-// go onto M. Only the composition is timed.
+// layerem + UpdateM after DrawGround gave every cell another ground kind: all of them are
+// composed and go onto M. Only the composition is timed.
 void BM_UpdateMNewGround(benchmark::State& state) {
   DrawnLevel level;
+  world::GridMap grounds[2] = {level.world.GroundMap, level.world.GroundMap};
+  for (auto& column : grounds[1]) {
+    for (std::int32_t& kind : column) kind = kind % 3 + 1;
+  }
+  std::size_t next = 1;
   for (auto _ : state) {
+    level.world.GroundMap = grounds[next];
+    next = 1 - next;
     render::DrawGround(level.layers, level.world);
     const auto start = std::chrono::steady_clock::now();
     render::UpdateM(level.layers, level.world);

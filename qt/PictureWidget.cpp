@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "qt/TilePictures.h"
-#include "world/World.h"
+#include "render/Layers.h"
 
 namespace qt {
 
@@ -29,10 +29,10 @@ std::optional<platform::MouseButton> ButtonOf(Qt::MouseButton button) {
 }  // namespace
 
 PictureWidget::PictureWidget(QWidget* parent)
-    : QWidget(parent), image_(world::kPictureWidth, world::kPictureHeight, QImage::Format_RGB32) {
+    : QWidget(parent), image_(render::kPictureWidth, render::kPictureHeight, QImage::Format_RGB32) {
   // Before the game presents its first picture the control shows white, as an empty picture.
   image_.fill(Qt::white);
-  setFixedSize(world::kPictureWidth, world::kPictureHeight);
+  setFixedSize(render::kPictureWidth, render::kPictureHeight);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

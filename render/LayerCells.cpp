@@ -2,6 +2,7 @@
 #include "render/LayerCells.h"
 
 #include <algorithm>
+#include <array>
 
 namespace render {
 
@@ -66,10 +67,40 @@ void DrawCellOver(const TileLayer& layer, std::size_t cell, CellPixels to) {
 }
 
 void ComposeCell(const Composition& screen, std::size_t cell, CellPixels to) {
-  CopyGroundCell(screen.ground, cell, to);
-  DrawCellOver(screen.units, cell, to);
-  DrawCellOver(screen.ship, cell, to);
-  if (screen.zonesShown) DrawCellOver(screen.zones, cell, to);
+  if (screen.ground.whole || screen.units.whole || screen.ship.whole || screen.zones.whole) {
+    CopyGroundCell(screen.ground, cell, to);
+    DrawCellOver(screen.units, cell, to);
+    DrawCellOver(screen.ship, cell, to);
+    if (screen.zonesShown) DrawCellOver(screen.zones, cell, to);
+    return;
+  }
+  // The same, row by row: each row of the cell is made whole while it is at hand, from the
+  // ground and the tiles drawn on the cell, bottom to top.
+  std::array<const platform::Pixel*, 3 * TileLayer::kMostTiles> tiles{};
+  std::size_t count = 0;
+  const auto gather = [&](const TileLayer& layer) {
+    for (std::int32_t i = 0; i < layer.tileCount; ++i) {
+      const platform::Bitmap& tile = layer.tiles[i];
+      if ((layer.shown[cell] >> i & 1) != 0 && !tile.Empty()) tiles[count++] = tile.Pixels().data();
+    }
+  };
+  gather(screen.units);
+  gather(screen.ship);
+  if (screen.zonesShown) gather(screen.zones);
+  const std::uint8_t ground = screen.ground.cells[cell];
+  const platform::Pixel* groundPixels =
+      ground != 0 ? screen.ground.tiles[ground - 1u].Pixels().data() : nullptr;
+  for (std::int32_t row = 0; row < kCell; ++row) {
+    platform::Pixel* line = to.to + row * to.stride;
+    if (groundPixels != nullptr) {
+      std::copy_n(groundPixels + row * kCell, kCell, line);
+    } else {
+      std::fill_n(line, kCell, platform::kWhite);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      platform::DrawTransparentRow(tiles[i] + row * kCell, line, kCell);
+    }
+  }
 }
 
 bool ShowsAnything(const TileLayer& layer, std::size_t cell) {

@@ -17,6 +17,12 @@ CellPixels CellOf(platform::Bitmap& layer, std::size_t cell) {
   return {layer.Pixels().data() + CellStart(cell), world::kPictureWidth};
 }
 
+void FillWhite(CellPixels cell) {
+  for (std::int32_t row = 0; row < kCell; ++row) {
+    std::fill_n(cell.to + row * cell.stride, kCell, platform::kWhite);
+  }
+}
+
 bool HasWhite(const platform::Bitmap& tile) {
   return std::find(tile.Pixels().begin(), tile.Pixels().end(), platform::kWhite) !=
          tile.Pixels().end();
@@ -340,9 +346,14 @@ void Layers::CopyPixels(LayerName which, platform::Bitmap& to) const {
     to.Reset(0, 0);
     return;
   }
-  to.Reset(world::kPictureWidth, world::kPictureHeight);
+  // Every pixel is written below: a bitmap of the right size is not cleared first.
+  if (to.Width() != world::kPictureWidth || to.Height() != world::kPictureHeight) {
+    to.Reset(world::kPictureWidth, world::kPictureHeight);
+  }
+  const bool tileLayer = which != LayerName::Screen && which != LayerName::Ground;
   for (std::size_t cell = 0; cell < changed_.size(); ++cell) {
     const CellPixels at = CellOf(to, cell);
+    if (tileLayer) FillWhite(at);
     switch (which) {
       case LayerName::Screen:
         ComposeCell(screen_, cell, at);

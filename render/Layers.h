@@ -14,6 +14,10 @@
 
 namespace render {
 
+// The picture's size, as the grid gives it.
+inline constexpr std::int32_t kPictureWidth = world::kPictureWidth;
+inline constexpr std::int32_t kPictureHeight = world::kPictureHeight;
+
 enum class LayerName { Screen, Ground, Unit, Ship, Zone };
 
 class Layers {

@@ -7,7 +7,7 @@
 #include "Recording.h"
 #include "qt/MainForm.h"
 #include "qt/QtServices.h"
-#include "world/World.h"
+#include "render/Layers.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ class FormTest : public QObject {
 
   void PictureIsEightHundredBySixHundredForty() {
     MainForm form;
-    QCOMPARE(form.Picture().size(), QSize(world::kPictureWidth, world::kPictureHeight));
+    QCOMPARE(form.Picture().size(), QSize(render::kPictureWidth, render::kPictureHeight));
   }
 
   void NoControlTakesTheFocus() {
@@ -94,12 +94,12 @@ class FormTest : public QObject {
     QFETCH(uint, colour);
     MainForm form;
     qt::QtServices services(form);
-    platform::Bitmap picture(world::kPictureWidth, world::kPictureHeight);
+    platform::Bitmap picture(render::kPictureWidth, render::kPictureHeight);
     picture.Fill(0x00C0C0C0);
     picture.Set(at.x(), at.y(), colour);
     services.Present(picture);
     const QImage grabbed = form.Picture().grab().toImage();
-    QCOMPARE(grabbed.size(), QSize(world::kPictureWidth, world::kPictureHeight));
+    QCOMPARE(grabbed.size(), QSize(render::kPictureWidth, render::kPictureHeight));
     QCOMPARE(grabbed.pixel(at) & 0xFFFFFF, colour);
     // The rest keeps the fill, so nothing was shifted or blended into the neighbours.
     const QPoint beside(at.x() == 0 ? 1 : at.x() - 1, at.y());
