@@ -9,11 +9,12 @@ namespace render {
 namespace {
 
 constexpr std::size_t kWidth = world::kPictureWidth;
+constexpr std::size_t kSide = kCell;  // the pixels of a cell's row, and its rows
 
 // Copies cell `cell` of an 800 x 640 bitmap.
 void CopyCellOf(const platform::Bitmap& from, std::size_t cell, CellPixels to) {
   const platform::Pixel* source = from.Pixels().data() + CellStart(cell);
-  for (std::int32_t row = 0; row < kCell; ++row) {
+  for (std::size_t row = 0; row < kSide; ++row) {
     std::copy_n(source + row * kWidth, kCell, to.to + row * to.stride);
   }
 }
@@ -21,8 +22,8 @@ void CopyCellOf(const platform::Bitmap& from, std::size_t cell, CellPixels to) {
 // A 20 x 20 tile over a cell, white left out.
 void DrawTileOver(const platform::Bitmap& tile, CellPixels to) {
   const platform::Pixel* source = tile.Pixels().data();
-  for (std::int32_t row = 0; row < kCell; ++row) {
-    platform::DrawTransparentRow(source + row * kCell, to.to + row * to.stride, kCell);
+  for (std::size_t row = 0; row < kSide; ++row) {
+    platform::DrawTransparentRow(source + row * kSide, to.to + row * to.stride, kCell);
   }
 }
 
@@ -41,21 +42,21 @@ void CopyGroundCell(const GroundLayer& ground, std::size_t cell, CellPixels to) 
   }
   const std::uint8_t tile = ground.cells[cell];
   if (tile == 0) {
-    for (std::int32_t row = 0; row < kCell; ++row) {
+    for (std::size_t row = 0; row < kSide; ++row) {
       std::fill_n(to.to + row * to.stride, kCell, platform::kWhite);
     }
     return;
   }
   const platform::Pixel* source = ground.tiles[tile - 1u].Pixels().data();
-  for (std::int32_t row = 0; row < kCell; ++row) {
-    std::copy_n(source + row * kCell, kCell, to.to + row * to.stride);
+  for (std::size_t row = 0; row < kSide; ++row) {
+    std::copy_n(source + row * kSide, kCell, to.to + row * to.stride);
   }
 }
 
 void DrawCellOver(const TileLayer& layer, std::size_t cell, CellPixels to) {
   if (layer.whole) {
     const platform::Pixel* source = layer.whole->Pixels().data() + CellStart(cell);
-    for (std::int32_t row = 0; row < kCell; ++row) {
+    for (std::size_t row = 0; row < kSide; ++row) {
       platform::DrawTransparentRow(source + row * kWidth, to.to + row * to.stride, kCell);
     }
     return;
@@ -76,7 +77,7 @@ void ComposeCell(const Composition& screen, std::size_t cell, CellPixels to) {
   }
   // The same, row by row: each row of the cell is made whole while it is at hand, from the
   // ground and the tiles drawn on the cell, bottom to top.
-  std::array<const platform::Pixel*, 3 * TileLayer::kMostTiles> tiles{};
+  std::array<const platform::Pixel*, std::size_t{3} * TileLayer::kMostTiles> tiles{};
   std::size_t count = 0;
   const auto gather = [&](const TileLayer& layer) {
     for (std::int32_t i = 0; i < layer.tileCount; ++i) {
@@ -90,15 +91,15 @@ void ComposeCell(const Composition& screen, std::size_t cell, CellPixels to) {
   const std::uint8_t ground = screen.ground.cells[cell];
   const platform::Pixel* groundPixels =
       ground != 0 ? screen.ground.tiles[ground - 1u].Pixels().data() : nullptr;
-  for (std::int32_t row = 0; row < kCell; ++row) {
+  for (std::size_t row = 0; row < kSide; ++row) {
     platform::Pixel* line = to.to + row * to.stride;
     if (groundPixels != nullptr) {
-      std::copy_n(groundPixels + row * kCell, kCell, line);
+      std::copy_n(groundPixels + row * kSide, kCell, line);
     } else {
       std::fill_n(line, kCell, platform::kWhite);
     }
     for (std::size_t i = 0; i < count; ++i) {
-      platform::DrawTransparentRow(tiles[i] + row * kCell, line, kCell);
+      platform::DrawTransparentRow(tiles[i] + row * kSide, line, kCell);
     }
   }
 }

@@ -18,7 +18,7 @@ CellPixels CellOf(platform::Bitmap& layer, std::size_t cell) {
 }
 
 void FillWhite(CellPixels cell) {
-  for (std::int32_t row = 0; row < kCell; ++row) {
+  for (std::size_t row = 0; row < std::size_t{kCell}; ++row) {
     std::fill_n(cell.to + row * cell.stride, kCell, platform::kWhite);
   }
 }
@@ -327,7 +327,7 @@ void UpdateM(Layers& layers, const world::World& world) {
   for (std::size_t cell = 0; cell < layers.toPicture_.size(); ++cell) {
     if (!layers.toPicture_[cell]) continue;
     ComposeCell(layers.screen_, cell, {composed.data(), kCell});
-    for (std::int32_t row = 0; row < kCell; ++row) {
+    for (std::size_t row = 0; row < std::size_t{kCell}; ++row) {
       platform::DrawTransparentRow(composed.data() + row * kCell,
                                    picture + CellStart(cell) + row * world::kPictureWidth, kCell);
     }

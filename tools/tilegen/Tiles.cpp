@@ -260,6 +260,7 @@ Bitmap Draw(const render::TileFacts& tile) {
 
 std::vector<NamedTile> GenerateTiles() {
   std::vector<NamedTile> tiles;
+  tiles.reserve(render::kTiles.size());
   // The table's file names start with '/', the working folder's separator.
   for (const render::TileFacts& tile : render::kTiles) tiles.push_back({tile.file + 1, Draw(tile)});
   return tiles;
