@@ -3,14 +3,24 @@
 
 #include <array>
 
+#include "render/Tiles.h"
+
 namespace Main {
 
 namespace {
 
-// Tile image indexes used as menu pictures.
-constexpr std::int32_t kShipRight = 4, kShipBottom = 5, kShipLeft = 6, kShipTop = 7;
-constexpr std::int32_t kGunRight = 8, kGunBottom = 9, kGunLeft = 10, kGunTop = 11;
-constexpr std::int32_t kFinish = 14;
+// The tiles the menus show as pictures.
+using render::TileIndex;
+using render::TileKind;
+constexpr std::int32_t kShipRight = TileIndex(TileKind::Ship, world::Right);
+constexpr std::int32_t kShipBottom = TileIndex(TileKind::Ship, world::Bottom);
+constexpr std::int32_t kShipLeft = TileIndex(TileKind::Ship, world::Left);
+constexpr std::int32_t kShipTop = TileIndex(TileKind::Ship, world::Top);
+constexpr std::int32_t kGunRight = TileIndex(TileKind::Gun, world::Right);
+constexpr std::int32_t kGunBottom = TileIndex(TileKind::Gun, world::Bottom);
+constexpr std::int32_t kGunLeft = TileIndex(TileKind::Gun, world::Left);
+constexpr std::int32_t kGunTop = TileIndex(TileKind::Gun, world::Top);
+constexpr std::int32_t kFinish = TileIndex(TileKind::Finish);
 
 constexpr std::array<MenuEntry, 2> kNewItems = {{
     {"New1", "New Map", 0, {}},

@@ -326,7 +326,7 @@ void TMainScr::layerem() { render::layerem(layers_, world_); }
 
 void TMainScr::UpdateM() {
   render::UpdateM(layers_, world_);
-  services_.Present(layers_.M);
+  services_.Present(layers_.Picture());
 }
 
 // --- world::GameView ------------------------------------------------------------------------

@@ -35,10 +35,11 @@ void BM_QPainterComposition(benchmark::State& state) {
   render::DrawShip(layers, world);
   world::RebuildZones(world);
   render::PaintZones(layers, world);
-  const std::array<QImage, 4> images = {
-      Transparent(layers.GroundLayer), Transparent(layers.UnitLayer), Transparent(layers.ShipLayer),
-      Transparent(layers.ZoneLayer)};
-  QImage screen(render::kPictureWidth, render::kPictureHeight, QImage::Format_ARGB32_Premultiplied);
+  const std::array<QImage, 4> images = {Transparent(layers.Pixels(render::LayerName::Ground)),
+                                        Transparent(layers.Pixels(render::LayerName::Unit)),
+                                        Transparent(layers.Pixels(render::LayerName::Ship)),
+                                        Transparent(layers.Pixels(render::LayerName::Zone))};
+  QImage screen(world::kPictureWidth, world::kPictureHeight, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     screen.fill(Qt::transparent);
     QPainter painter(&screen);

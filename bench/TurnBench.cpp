@@ -85,10 +85,14 @@ BENCHMARK(BM_TurnStraightforward)->ArgName("guns")->Arg(0)->Arg(100)->Arg(500)->
 
 // The tile reads of one turn, in its order: the zones before the position check, then the guns,
 // the ship, the finish and the zones again.
+using render::TileIndex;
+using render::TileKind;
 constexpr std::int32_t kTurnTiles[] = {
-    render::kDangerImage,  render::kOwnFireImage, render::kGunImage,      render::kGunImage + 1,
-    render::kGunImage + 2, render::kGunImage + 3, render::kShipImage + 3, render::kFinishImage,
-    render::kDangerImage,  render::kOwnFireImage,
+    TileIndex(TileKind::DangerMark),        TileIndex(TileKind::OwnFireMark),
+    TileIndex(TileKind::Gun, world::Right), TileIndex(TileKind::Gun, world::Bottom),
+    TileIndex(TileKind::Gun, world::Left),  TileIndex(TileKind::Gun, world::Top),
+    TileIndex(TileKind::Ship, world::Top),  TileIndex(TileKind::Finish),
+    TileIndex(TileKind::DangerMark),        TileIndex(TileKind::OwnFireMark),
 };
 
 void BM_TurnTileReads(benchmark::State& state) {
@@ -96,7 +100,7 @@ void BM_TurnTileReads(benchmark::State& state) {
   render::CreateLayers(layers);
   for (auto _ : state) {
     for (std::int32_t index : kTurnTiles) {
-      layers.ImageIndex = index;
+      layers.SetImageIndex(index);
       render::Getimg(layers);
     }
   }
@@ -175,26 +179,39 @@ void BM_UpdateMAfterAStep(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateMAfterAStep)->UseManualTime();
 
-// layerem + UpdateM of every cell from the same four layers: ScreenLayer was changed from
-// outside, so all of it is composed again and shown.
-void BM_UpdateMEveryCell(benchmark::State& state) {
+// Every cell of the screen layer composed from the same four layers, into a kept bitmap: what
+// the QPainter way below does.
+void BM_ComposeEveryCell(benchmark::State& state) {
   DrawnLevel level;
+  platform::Bitmap screen;
   for (auto _ : state) {
-    level.layers.ScreenLayer.Pixels();
-    render::UpdateM(level.layers, level.world);
+    level.layers.CopyPixels(render::LayerName::Screen, screen);
+    benchmark::DoNotOptimize(screen.Pixels().data());
+    benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_UpdateMEveryCell);
+BENCHMARK(BM_ComposeEveryCell);
 
-// The same after a new ground, which is looked over once for cells without white.
-void BM_UpdateMEveryCellNewGround(benchmark::State& state) {
+// layerem + UpdateM after DrawGround gave every cell another ground kind: all of them are
+// composed and go onto M. Only the composition is timed.
+void BM_UpdateMNewGround(benchmark::State& state) {
   DrawnLevel level;
+  world::GridMap grounds[2] = {level.world.GroundMap, level.world.GroundMap};
+  for (auto& column : grounds[1]) {
+    for (std::int32_t& kind : column) kind = kind % 3 + 1;
+  }
+  std::size_t next = 1;
   for (auto _ : state) {
-    level.layers.GroundLayer.Pixels();
+    level.world.GroundMap = grounds[next];
+    next = 1 - next;
+    render::DrawGround(level.layers, level.world);
+    const auto start = std::chrono::steady_clock::now();
     render::UpdateM(level.layers, level.world);
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
 }
-BENCHMARK(BM_UpdateMEveryCellNewGround);
+BENCHMARK(BM_UpdateMNewGround)->UseManualTime();
 
 // The same composition the straightforward way: every layer cleared and copied whole.
 void BM_UpdateMStraightforward(benchmark::State& state) {
@@ -242,7 +259,7 @@ BENCHMARK(BM_Load);
 
 // The floor: one 800 x 640 frame of 32-bit pixels copied with memcpy.
 void BM_FrameCopy(benchmark::State& state) {
-  const std::size_t pixels = std::size_t{render::kPictureWidth} * render::kPictureHeight;
+  const std::size_t pixels = std::size_t{world::kPictureWidth} * world::kPictureHeight;
   std::vector<std::uint32_t> from(pixels, 0x00336699);
   std::vector<std::uint32_t> to(pixels, 0);
   for (auto _ : state) {

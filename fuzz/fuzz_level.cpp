@@ -69,7 +69,8 @@ void CheckWindow(const Main::TMainScr& form, const platform::ScriptedServices& s
   world::World rebuilt = w;
   world::RebuildZones(rebuilt);
   if (rebuilt.ZoneMap != w.ZoneMap) Fail("the zone map is not the one the world gives");
-  if (services.Picture() != form.Layers().M) Fail("the picture shown is not the picture control");
+  if (services.Picture() != form.Layers().Picture())
+    Fail("the picture shown is not the picture control");
   for (platform::LabelId which : {platform::LabelId::Lives, platform::LabelId::ScoreL}) {
     if (services.LabelText(which) != form.LabelText(which)) Fail("labels out of step");
   }

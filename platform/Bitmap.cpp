@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -120,41 +119,15 @@ int ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
 // Storage for LoadFromFile's reads, kept between calls; given back when a large file grew it.
 constexpr std::size_t kKeptReadBuffer = std::size_t{1} << 20;
 
-// Numbers for Bitmap::Version, shared by all bitmaps of the process.
-std::atomic<std::uint64_t> lastVersion{0};
-
 }  // namespace
 
 Bitmap::Bitmap(std::int32_t width, std::int32_t height) { Reset(width, height); }
 
-// The original's number is drawn before copying, so that both keep the same one.
-Bitmap::Bitmap(const Bitmap& other)
-    : width_(other.width_),
-      height_(other.height_),
-      pixels_(other.pixels_),
-      version_(other.Version()),
-      touched_(false) {}
-
-Bitmap& Bitmap::operator=(const Bitmap& other) {
-  if (&other == this) return *this;
-  width_ = other.width_;
-  height_ = other.height_;
-  pixels_ = other.pixels_;
-  version_ = other.Version();
-  touched_ = false;
-  return *this;
-}
-
 Bitmap::Bitmap(Bitmap&& other) noexcept
-    : width_(other.width_),
-      height_(other.height_),
-      pixels_(std::move(other.pixels_)),
-      version_(other.version_),
-      touched_(other.touched_) {
-  other.width_ = other.height_ = 0;
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)) {
   other.pixels_.clear();
-  other.version_ = 0;
-  other.touched_ = false;
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
@@ -163,17 +136,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   height_ = std::exchange(other.height_, 0);
   pixels_ = std::move(other.pixels_);
   other.pixels_.clear();
-  version_ = std::exchange(other.version_, 0);
-  touched_ = std::exchange(other.touched_, false);
   return *this;
-}
-
-std::uint64_t Bitmap::Version() const {
-  if (touched_) {
-    version_ = lastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
-    touched_ = false;
-  }
-  return version_;
 }
 
 void Bitmap::Reset(std::int32_t width, std::int32_t height) {
@@ -181,16 +144,12 @@ void Bitmap::Reset(std::int32_t width, std::int32_t height) {
     width = 0;
     height = 0;
   }
-  touched_ = true;
   pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kWhite);
   width_ = width;
   height_ = height;
 }
 
-void Bitmap::Fill(Pixel colour) {
-  touched_ = true;
-  std::fill(pixels_.begin(), pixels_.end(), colour);
-}
+void Bitmap::Fill(Pixel colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
 void ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -221,7 +180,6 @@ void Bitmap::DrawTransparent(Bitmap& target, std::int64_t x, std::int64_t y) con
   const auto targetY = static_cast<std::int32_t>(y + top);
   const auto columns = static_cast<std::size_t>(right - left);
 
-  target.touched_ = true;
   for (std::int32_t row = top; row < bottom; ++row) {
     const Pixel* from = pixels_.data() + Index(left, row);
     Pixel* to = target.pixels_.data() + target.Index(targetX, targetY + (row - top));
@@ -232,7 +190,6 @@ void Bitmap::DrawTransparent(Bitmap& target, std::int64_t x, std::int64_t y) con
 void Bitmap::PenLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                      std::int32_t width, Pixel colour) {
   if (Empty()) return;
-  touched_ = true;
   const double radius = width <= 0 ? 0.5 : static_cast<double>(width) / 2.0;
   const double ax = static_cast<double>(x0);
   const double ay = static_cast<double>(y0);

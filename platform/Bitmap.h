@@ -21,9 +21,9 @@ class Bitmap {
   // gives an empty 0 x 0 one.
   Bitmap(std::int32_t width, std::int32_t height);
 
-  // Copies keep the pixels and their Version(); a moved-from bitmap is left empty.
-  Bitmap(const Bitmap& other);
-  Bitmap& operator=(const Bitmap& other);
+  // A moved-from bitmap is left empty.
+  Bitmap(const Bitmap& other) = default;
+  Bitmap& operator=(const Bitmap& other) = default;
   Bitmap(Bitmap&& other) noexcept;
   Bitmap& operator=(Bitmap&& other) noexcept;
 
@@ -33,23 +33,9 @@ class Bitmap {
 
   // Pixel access; x, y must be inside the bitmap.
   Pixel At(std::int32_t x, std::int32_t y) const { return pixels_[Index(x, y)]; }
-  void Set(std::int32_t x, std::int32_t y, Pixel colour) {
-    touched_ = true;
-    pixels_[Index(x, y)] = colour;
-  }
+  void Set(std::int32_t x, std::int32_t y, Pixel colour) { pixels_[Index(x, y)] = colour; }
   const std::vector<Pixel>& Pixels() const { return pixels_; }
-  // Writable pixels. The call itself counts as the change: write through the vector before
-  // asking for Version() again.
-  std::vector<Pixel>& Pixels() {
-    touched_ = true;
-    return pixels_;
-  }
-
-  // A number that names the pixels' present content: it changes whenever the pixels may have
-  // changed (any non-const call), and two bitmaps showing the same number hold the same size and
-  // pixels (a copy keeps its original's number). Caches of drawn content use it to notice
-  // changes made by anyone else.
-  std::uint64_t Version() const;
+  std::vector<Pixel>& Pixels() { return pixels_; }
 
   // Resizes to width x height, all white; sizes as for the constructor.
   void Reset(std::int32_t width, std::int32_t height);
@@ -75,7 +61,7 @@ class Bitmap {
   // when it is cut short. A zero-length file gives an empty bitmap without error.
   void LoadFromFile(const std::string& path);
 
-  // Equal when size and pixels are; Version() is not compared.
+  // Equal when size and pixels are.
   friend bool operator==(const Bitmap& a, const Bitmap& b) {
     return a.width_ == b.width_ && a.height_ == b.height_ && a.pixels_ == b.pixels_;
   }
@@ -89,10 +75,6 @@ class Bitmap {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::vector<Pixel> pixels_;
-  // The content's number, drawn afresh from a process-wide counter on the first Version()
-  // after a change; 0 names the empty bitmap.
-  mutable std::uint64_t version_ = 0;
-  mutable bool touched_ = false;
 };
 
 // Copies count pixels from `from` to `to`, skipping white ones; the ranges must not overlap.

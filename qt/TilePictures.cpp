@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Bmp.h"
-#include "render/Layers.h"
+#include "render/Tiles.h"
 
 namespace qt {
 
@@ -67,7 +67,7 @@ QIcon TileIcon(std::int32_t index) {
 }
 
 QIcon WindowIcon() {
-  const QImage ship = TilePicture(render::kShipImage + world::Top - 1);
+  const QImage ship = TilePicture(render::TileIndex(render::TileKind::Ship, world::Top));
   QIcon icon;
   for (int size : {32, 48, 64}) icon.addPixmap(Enlarged(ship, size));
   return icon;

@@ -267,7 +267,7 @@ void Runner::Picture(const std::string& path) {
   if (path.empty()) throw ScriptError("picture needs a path");
   RequireShown("picture");
   const platform::Bitmap& picture =
-      services_.Presents() > 0 ? services_.Picture() : form_->Layers().M;
+      services_.Presents() > 0 ? services_.Picture() : form_->Layers().Picture();
   try {
     platform::SaveBmp24(picture, path);
   } catch (const platform::Error& error) {

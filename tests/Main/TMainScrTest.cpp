@@ -50,7 +50,7 @@ TEST(TMainScr, StartUpAsksUntilOneOrTwoThenDrawsTheStartLevel) {
   for (int s = 1; s <= world::kSlots; ++s) alive += w.UnitAlive[s];
   EXPECT_EQ(alive, 500);
   EXPECT_EQ(services.Presents(), 1);
-  EXPECT_EQ(services.Picture(), form.Layers().M);
+  EXPECT_EQ(services.Picture(), form.Layers().Picture());
 }
 
 TEST(TMainScr, CancelledVersionBoxStartsTheGame) {

@@ -151,48 +151,22 @@ TEST(DrawTransparent, RowsOfEveryWidthSkipWhiteInEveryColumn) {
   }
 }
 
-TEST(Bitmap, VersionChangesWithEveryChangeAndTravelsWithCopies) {
-  const struct {
-    const char* name;
-    void (*change)(Bitmap&);
-  } kChanges[] = {
-      {"Set", [](Bitmap& b) { b.Set(1, 1, 0x010203); }},
-      {"Set to the same colour", [](Bitmap& b) { b.Set(0, 0, kWhite); }},
-      {"Fill", [](Bitmap& b) { b.Fill(kBackground); }},
-      {"Reset", [](Bitmap& b) { b.Reset(4, 3); }},
-      {"PenLine", [](Bitmap& b) { b.PenLine(0, 0, 3, 2, 1, 0); }},
-      {"DrawTransparent onto it", [](Bitmap& b) { Source().DrawTransparent(b, 0, 0); }},
-      {"DrawTransparent onto itself", [](Bitmap& b) { b.DrawTransparent(b, 1, 0); }},
-      {"writable Pixels", [](Bitmap& b) { b.Pixels()[0] = 0; }},
-      {"assigned another bitmap", [](Bitmap& b) { b = Source(); }},
-  };
-  for (const auto& c : kChanges) {
-    Bitmap bitmap(4, 3);
-    const std::uint64_t before = bitmap.Version();
-    c.change(bitmap);
-    EXPECT_NE(bitmap.Version(), before) << c.name;
-  }
-
+TEST(Bitmap, CopiesAreIndependentAndAMovedFromBitmapIsEmpty) {
   Bitmap bitmap(4, 3);
   bitmap.Set(2, 2, 0x445566);
-  const std::uint64_t version = bitmap.Version();
-  const Bitmap& readOnly = bitmap;
-  EXPECT_EQ(readOnly.At(2, 2), 0x445566u);
-  EXPECT_EQ(readOnly.Pixels().size(), 12u);
-  Bitmap target(4, 3);
-  bitmap.DrawTransparent(target, 0, 0);
-  EXPECT_EQ(bitmap.Version(), version) << "reading and drawing from it change nothing";
-
   Bitmap copy = bitmap;
-  EXPECT_EQ(copy.Version(), version);
   copy.Set(0, 0, 1);
-  EXPECT_NE(copy.Version(), version);
-  EXPECT_EQ(bitmap.Version(), version) << "the original keeps its number";
+  EXPECT_EQ(bitmap.At(0, 0), kWhite) << "the original keeps its pixels";
+  EXPECT_EQ(copy.At(2, 2), 0x445566u);
 
   Bitmap moved = std::move(bitmap);
-  EXPECT_EQ(moved.Version(), version);
+  EXPECT_EQ(moved.At(2, 2), 0x445566u);
   EXPECT_TRUE(bitmap.Empty());  // NOLINT(bugprone-use-after-move): a moved-from bitmap is empty
-  EXPECT_EQ(bitmap.Version(), Bitmap().Version());
+  EXPECT_EQ(bitmap, Bitmap());
+  Bitmap assigned(2, 2);
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Width(), 4);
+  EXPECT_TRUE(moved.Empty());  // NOLINT(bugprone-use-after-move)
 }
 
 // Whether pixel (px, py) lies within width / 2 of the segment, in exact integer arithmetic.

@@ -10,7 +10,7 @@
 #include "qt/MainForm.h"
 #include "qt/MenuBuilder.h"
 #include "qt/TilePictures.h"
-#include "render/Layers.h"
+#include "render/Tiles.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ class MenusTest : public QObject {
 
   void WindowIconIsTheShipFacingUpEnlarged() {
     const QIcon icon = qt::WindowIcon();
-    const QImage tile = qt::TilePicture(render::kShipImage + 3);
+    const QImage tile = qt::TilePicture(render::TileIndex(render::TileKind::Ship, world::Top));
     QSet<QRgb> tileColours;
     for (int y = 0; y < tile.height(); ++y) {
       for (int x = 0; x < tile.width(); ++x) tileColours.insert(tile.pixel(x, y));

@@ -1,13 +1,16 @@
 // The composed picture, checked by its pixels: layer order, white skipped, the zone marks,
-// the hidden zone layer, an off-grid finish, and a missing tile's error.
+// the hidden zone layer, an off-grid finish, and a missing tile's error; and the game's tile
+// table pinned against the table written out in ReferenceLayers.h.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <filesystem>
 
+#include "ReferenceLayers.h"
 #include "platform/Bmp.h"
 #include "platform/Error.h"
 #include "render/Layers.h"
+#include "render/Tiles.h"
 #include "support/RecordingView.h"
 #include "support/WorkingFolder.h"
 #include "world/Zones.h"
@@ -22,7 +25,7 @@ using testing_support::WorkingFolder;
 
 Bitmap Tile(std::int32_t index) {
   Bitmap tile;
-  tile.LoadFromFile(std::string(TOVALEN_SOURCE_DIR) + render::TilePath(index));
+  tile.LoadFromFile(std::string(TOVALEN_SOURCE_DIR) + reference::TilePath(index));
   return tile;
 }
 
@@ -62,7 +65,7 @@ struct Scene {
     RebuildZones(world);
     render::PaintZones(layers, world);
     render::UpdateM(layers, world);
-    return layers.M;
+    return layers.Picture();
   }
 };
 
@@ -79,15 +82,15 @@ TEST(Layers, LayerOrderAndMarks) {
   const Bitmap& m = scene.Draw();
 
   EXPECT_EQ(CellOf(m, 1, 1), Stack({kMud2}));
-  EXPECT_EQ(CellOf(m, 10, 10), Stack({kMud2, render::kGunImage}));
-  EXPECT_EQ(CellOf(m, 11, 10), Stack({kMud2, render::kDangerImage}));
-  EXPECT_EQ(CellOf(m, 20, 16), Stack({kMud2, render::kGunImage + 1, render::kShipImage + 3}))
+  EXPECT_EQ(CellOf(m, 10, 10), Stack({kMud2, reference::kGunImage}));
+  EXPECT_EQ(CellOf(m, 11, 10), Stack({kMud2, reference::kDangerImage}));
+  EXPECT_EQ(CellOf(m, 20, 16), Stack({kMud2, reference::kGunImage + 1, reference::kShipImage + 3}))
       << "the ship is drawn over the gun";
-  EXPECT_EQ(CellOf(m, 20, 14), Stack({kMud2, render::kGunImage + 2, render::kOwnFireImage}))
+  EXPECT_EQ(CellOf(m, 20, 14), Stack({kMud2, reference::kGunImage + 2, reference::kOwnFireImage}))
       << "zone marks are drawn over guns";
-  EXPECT_EQ(CellOf(m, 20, 12), Stack({kMud2, render::kDangerImage, render::kOwnFireImage}))
+  EXPECT_EQ(CellOf(m, 20, 12), Stack({kMud2, reference::kDangerImage, reference::kOwnFireImage}))
       << "both marks, the ship's on top";
-  EXPECT_EQ(CellOf(m, 5, 5), Stack({kMud2, render::kFinishImage}));
+  EXPECT_EQ(CellOf(m, 5, 5), Stack({kMud2, reference::kFinishImage}));
   EXPECT_EQ(CellOf(m, 30, 30), Stack({kMud2}));
   EXPECT_EQ(CellOf(m, 31, 30), Stack({kMud2}));
 }
@@ -99,10 +102,11 @@ TEST(Layers, HiddenZoneLayerIsKeptCurrent) {
   const Bitmap& m = scene.Draw();
   EXPECT_EQ(CellOf(m, 11, 10), Stack({kMud2}));
   EXPECT_EQ(CellOf(m, 20, 15), Stack({kMud2}));
-  EXPECT_EQ(CellOf(scene.layers.ZoneLayer, 11, 10), Stack({render::kDangerImage}));
+  EXPECT_EQ(CellOf(scene.layers.Pixels(render::LayerName::Zone), 11, 10),
+            Stack({reference::kDangerImage}));
   scene.world.ZonesShown = ZonesVisible;
   render::UpdateM(scene.layers, scene.world);
-  EXPECT_EQ(CellOf(scene.layers.M, 11, 10), Stack({kMud2, render::kDangerImage}));
+  EXPECT_EQ(CellOf(scene.layers.Picture(), 11, 10), Stack({kMud2, reference::kDangerImage}));
 }
 
 TEST(Layers, ShipWithoutLivesIsNotDrawnButTheFinishIs) {
@@ -111,7 +115,7 @@ TEST(Layers, ShipWithoutLivesIsNotDrawnButTheFinishIs) {
   const Bitmap& m = scene.Draw();
   EXPECT_EQ(CellOf(m, 20, 16), Stack({kMud2}));
   EXPECT_EQ(CellOf(m, 20, 15), Stack({kMud2})) << "no ship, no ship's fire";
-  EXPECT_EQ(CellOf(m, 5, 5), Stack({kMud2, render::kFinishImage}));
+  EXPECT_EQ(CellOf(m, 5, 5), Stack({kMud2, reference::kFinishImage}));
 }
 
 TEST(Layers, OffGridThingsAreClippedAway) {
@@ -135,32 +139,39 @@ TEST(Layers, ShipWithoutDirectionUsesTheLastImage) {
   scene.world.ShipDir = 0;
   PutGun(scene.world, 1, 1, 1, Top, 1);
   const Bitmap& m = scene.Draw();
-  EXPECT_EQ(CellOf(m, 20, 16), Stack({kMud2, render::kGunImage + 3}))
+  EXPECT_EQ(CellOf(m, 20, 16), Stack({kMud2, reference::kGunImage + 3}))
       << "DrawUnits selected the upward gun last";
 }
 
 TEST(Layers, GetimgOutsideTheTableLoadsNothing) {
   render::Layers layers;
   render::CreateLayers(layers);
-  layers.ImageIndex = 7;
+  layers.SetImageIndex(7);
   render::Getimg(layers);
-  const Bitmap ship = layers.TileImage;
+  const Bitmap ship = layers.TileImage();
   for (std::int32_t index : {0, 15, -1, INT_MIN, INT_MAX}) {
-    layers.ImageIndex = index;
+    layers.SetImageIndex(index);
     render::Getimg(layers);
-    EXPECT_EQ(layers.TileImage, ship) << index;
+    EXPECT_EQ(layers.TileImage(), ship) << index;
   }
 }
 
 TEST(Layers, PictureIsNeverClearedWhiteLeavesWhatWasThere) {
+  // No ground at all: the composition is white wherever neither ship nor finish stands.
   render::Layers layers;
   render::CreateLayers(layers);
-  layers.M.Fill(0x123456);
   World w = ShipAt(3, 3, Top, 3, 1);
   w.FinishX = -1;
-  render::UpdateM(layers, w);  // every layer still white
-  EXPECT_EQ(layers.M.At(0, 0), 0x123456u);
-  EXPECT_EQ(layers.M.At(799, 639), 0x123456u);
+  render::DrawShip(layers, w);
+  render::UpdateM(layers, w);
+  EXPECT_EQ(CellOf(layers.Picture(), 3, 3), Stack({reference::kShipImage + 3}));
+  w.ShipX = 4;
+  render::DrawShip(layers, w);
+  render::UpdateM(layers, w);
+  EXPECT_EQ(CellOf(layers.Picture(), 3, 3), Stack({reference::kShipImage + 3}))
+      << "the ship's old cell is white now and leaves the picture as it was";
+  EXPECT_EQ(CellOf(layers.Picture(), 4, 3), Stack({reference::kShipImage + 3}));
+  EXPECT_EQ(layers.Picture().At(799, 639), platform::kWhite);
 }
 
 TEST(Layers, MissingTileGivesItsErrorAndLeavesLayersAsFarAsDrawn) {
@@ -178,21 +189,50 @@ TEST(Layers, MissingTileGivesItsErrorAndLeavesLayersAsFarAsDrawn) {
                                              (folder / "Images/Units/1GunB.bmp") +
                                              "\". No such file or directory");
   }
-  EXPECT_EQ(CellOf(scene.layers.UnitLayer, 10, 10), Stack({render::kGunImage}))
+  EXPECT_EQ(CellOf(scene.layers.Pixels(render::LayerName::Unit), 10, 10),
+            Stack({reference::kGunImage}))
       << "the right-facing guns were drawn before the failure";
-  EXPECT_EQ(scene.layers.ImageIndex, render::kGunImage + 1);
+  EXPECT_EQ(scene.layers.ImageIndex(), reference::kGunImage + 1);
 }
 
 TEST(Layers, TilesAreReadFromTheCurrentFolderOnEveryCall) {
   WorkingFolder folder;
   render::Layers layers;
   render::CreateLayers(layers);
-  layers.ImageIndex = render::kFinishImage;
+  layers.SetImageIndex(reference::kFinishImage);
   render::Getimg(layers);
-  EXPECT_EQ(layers.TileImage, Tile(render::kFinishImage));
-  platform::SaveBmp24(Tile(render::kShipImage), folder / "Images/Ground/Finish.bmp");
+  EXPECT_EQ(layers.TileImage(), Tile(reference::kFinishImage));
+  platform::SaveBmp24(Tile(reference::kShipImage), folder / "Images/Ground/Finish.bmp");
   render::Getimg(layers);
-  EXPECT_EQ(layers.TileImage, Tile(render::kShipImage));
+  EXPECT_EQ(layers.TileImage(), Tile(reference::kShipImage));
+}
+
+// The game's table against the one written out in ReferenceLayers.h: each index loads its file
+// and shows what the rules say, so two facings or the two marks swapped in render/Tiles.def
+// fail here.
+TEST(TileTable, EachIndexLoadsItsFileAndShowsItsTile) {
+  struct Shows {
+    render::TileKind kind;
+    std::int32_t variant;
+  };
+  using render::TileKind;
+  const Shows kShows[] = {
+      {TileKind::Ground, 1},      {TileKind::Ground, 2},    {TileKind::Ground, 3},
+      {TileKind::Ship, Right},    {TileKind::Ship, Bottom}, {TileKind::Ship, Left},
+      {TileKind::Ship, Top},      {TileKind::Gun, Right},   {TileKind::Gun, Bottom},
+      {TileKind::Gun, Left},      {TileKind::Gun, Top},     {TileKind::DangerMark, 0},
+      {TileKind::OwnFireMark, 0}, {TileKind::Finish, 0},
+  };
+  static_assert(std::size(kShows) == std::size(reference::kTiles));
+  ASSERT_EQ(render::kTileCount, reference::kTileCount);
+  for (std::size_t i = 0; i < std::size(kShows); ++i) {
+    const reference::Tile& expected = reference::kTiles[i];
+    SCOPED_TRACE(std::to_string(expected.index) + ": " + expected.shows);
+    EXPECT_EQ(render::TilePath(expected.index), expected.file);
+    EXPECT_EQ(render::TileIndex(kShows[i].kind, kShows[i].variant), expected.index);
+  }
+  EXPECT_EQ(render::TileIndex(TileKind::Gun, 0), 0) << "a gun without direction has no tile";
+  for (std::int32_t index : {0, 15, -1, INT_MIN, INT_MAX}) EXPECT_EQ(render::TilePath(index), "");
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 
 #include "platform/Bmp.h"
 #include "platform/Error.h"
-#include "render/Layers.h"
 
 namespace reference {
 
@@ -77,6 +76,13 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
+std::string TilePath(std::int32_t index) {
+  for (const Tile& tile : kTiles) {
+    if (tile.index == index) return tile.file;
+  }
+  return {};
+}
+
 void DrawTransparent(const platform::Bitmap& source, platform::Bitmap& target, std::int64_t x,
                      std::int64_t y) {
   if (source.Empty() || target.Empty()) return;
@@ -127,7 +133,7 @@ void CreateLayers(Layers& layers) {
 }
 
 void Getimg(Layers& layers) {
-  const std::string relative = render::TilePath(layers.ImageIndex);
+  const std::string relative = TilePath(layers.ImageIndex);
   if (relative.empty()) return;
   std::error_code error;
   const std::string directory = std::filesystem::current_path(error).string();
@@ -150,7 +156,7 @@ void DrawGround(Layers& layers, const world::World& world) {
 void DrawUnits(Layers& layers, const world::World& world) {
   ClearLayer(layers.UnitLayer);
   for (std::int32_t d = world::Right; d <= world::Top; ++d) {
-    layers.ImageIndex = render::kGunImage + d - 1;
+    layers.ImageIndex = kGunImage + d - 1;
     Getimg(layers);
     for (std::int32_t s = 1; s <= world::kSlots; ++s) {
       if (world.UnitAlive[s] == 1 && world.UnitDir[s] == d) {
@@ -162,22 +168,22 @@ void DrawUnits(Layers& layers, const world::World& world) {
 
 void DrawShip(Layers& layers, const world::World& world) {
   ClearLayer(layers.ShipLayer);
-  if (world::IsDirection(world.ShipDir)) layers.ImageIndex = render::kShipImage + world.ShipDir - 1;
+  if (world::IsDirection(world.ShipDir)) layers.ImageIndex = kShipImage + world.ShipDir - 1;
   Getimg(layers);
   if (world.ShipLives > 0) DrawTileAtCell(layers, layers.ShipLayer, world.ShipX, world.ShipY);
-  layers.ImageIndex = render::kFinishImage;
+  layers.ImageIndex = kFinishImage;
   Getimg(layers);
   DrawTileAtCell(layers, layers.ShipLayer, world.FinishX, world.FinishY);
 }
 
 void PaintZones(Layers& layers, const world::World& world) {
   ClearLayer(layers.ZoneLayer);
-  layers.ImageIndex = render::kDangerImage;
+  layers.ImageIndex = kDangerImage;
   Getimg(layers);
   DrawOnCells(layers, layers.ZoneLayer, world.ZoneMap, [](std::int32_t zone) {
     return zone == world::ZoneDanger || zone == world::ZoneBoth;
   });
-  layers.ImageIndex = render::kOwnFireImage;
+  layers.ImageIndex = kOwnFireImage;
   Getimg(layers);
   DrawOnCells(layers, layers.ZoneLayer, world.ZoneMap, [](std::int32_t zone) {
     return zone == world::ZoneOwnFire || zone == world::ZoneBoth;

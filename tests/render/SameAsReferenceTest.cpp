@@ -1,8 +1,8 @@
 // The game's drawing against the straightforward one (ReferenceLayers): random levels and random
 // runs of the game's and the editor's commands are drawn both ways, and after every command each
 // layer, the tile image and the picture must agree pixel for pixel. The runs also change tile
-// files on disk, change bitmaps from outside and hit missing or broken tiles, which must give
-// the same errors and leave the same pixels. Set TOVALEN_SEED to replay one seed.
+// files on disk, draw single layers between compositions and hit missing or broken tiles, which
+// must give the same errors and leave the same pixels. Set TOVALEN_SEED to replay one seed.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -104,41 +104,49 @@ class TwinView : public world::GameView {
   world::World& world_;
 };
 
-// The first difference between the two sets of layers, or nothing.
-std::optional<std::string> Difference(const render::Layers& fast, const reference::Layers& plain) {
+// The first difference between the two sets of layers, or nothing. The game's layers are read
+// through their accessors into `scratch`.
+std::optional<std::string> Difference(const render::Layers& fast, const reference::Layers& plain,
+                                      Bitmap& scratch) {
   const struct {
     const char* name;
-    const Bitmap& fast;
+    std::optional<render::LayerName> layer;
     const Bitmap& plain;
   } kPairs[] = {
-      {"TileImage", fast.TileImage, plain.TileImage},
-      {"GroundLayer", fast.GroundLayer, plain.GroundLayer},
-      {"UnitLayer", fast.UnitLayer, plain.UnitLayer},
-      {"ShipLayer", fast.ShipLayer, plain.ShipLayer},
-      {"ZoneLayer", fast.ZoneLayer, plain.ZoneLayer},
-      {"ScreenLayer", fast.ScreenLayer, plain.ScreenLayer},
-      {"M", fast.M, plain.M},
+      {"TileImage", std::nullopt, plain.TileImage},
+      {"GroundLayer", render::LayerName::Ground, plain.GroundLayer},
+      {"UnitLayer", render::LayerName::Unit, plain.UnitLayer},
+      {"ShipLayer", render::LayerName::Ship, plain.ShipLayer},
+      {"ZoneLayer", render::LayerName::Zone, plain.ZoneLayer},
+      {"ScreenLayer", render::LayerName::Screen, plain.ScreenLayer},
+      {"M", std::nullopt, plain.M},
   };
   for (const auto& pair : kPairs) {
-    if (pair.fast == pair.plain) continue;
+    const Bitmap* shown = &scratch;
+    if (pair.layer) {
+      fast.CopyPixels(*pair.layer, scratch);
+    } else {
+      shown = &pair.plain == &plain.M ? &fast.Picture() : &fast.TileImage();
+    }
+    if (*shown == pair.plain) continue;
     std::ostringstream out;
     out << pair.name << " differs";
-    if (pair.fast.Width() != pair.plain.Width() || pair.fast.Height() != pair.plain.Height()) {
-      out << ": " << pair.fast.Width() << "x" << pair.fast.Height() << " instead of "
+    if (shown->Width() != pair.plain.Width() || shown->Height() != pair.plain.Height()) {
+      out << ": " << shown->Width() << "x" << shown->Height() << " instead of "
           << pair.plain.Width() << "x" << pair.plain.Height();
       return out.str();
     }
     for (std::int32_t y = 0; y < pair.plain.Height(); ++y) {
       for (std::int32_t x = 0; x < pair.plain.Width(); ++x) {
-        if (pair.fast.At(x, y) == pair.plain.At(x, y)) continue;
-        out << " first at (" << x << ", " << y << "): " << std::hex << pair.fast.At(x, y)
+        if (shown->At(x, y) == pair.plain.At(x, y)) continue;
+        out << " first at (" << x << ", " << y << "): " << std::hex << shown->At(x, y)
             << " instead of " << pair.plain.At(x, y);
         return out.str();
       }
     }
   }
-  if (fast.ImageIndex != plain.ImageIndex) {
-    return "ImageIndex " + std::to_string(fast.ImageIndex) + " instead of " +
+  if (fast.ImageIndex() != plain.ImageIndex) {
+    return "ImageIndex " + std::to_string(fast.ImageIndex()) + " instead of " +
            std::to_string(plain.ImageIndex);
   }
   return std::nullopt;
@@ -160,7 +168,7 @@ class CommandRun {
       if (pick < 71) return NewMap();
       if (pick < 76) return Load();
       if (pick < 86) return ChangeTile();
-      if (pick < 90) return ChangeBitmap();
+      if (pick < 90) return DrawOneLayer();
       if (pick < 94) return Compose();
       if (pick < 97) return ReadTile();
       if (pick < 98) return ToggleZones();
@@ -301,8 +309,8 @@ class CommandRun {
   // A tile file replaced on disk by other pixels, another size, an empty, broken or no file;
   // or all tiles put back, which happens often enough for most commands to draw.
   std::string ChangeTile() {
-    const std::int32_t index = Between(1, render::kTileCount);
-    const std::string path = folder_ / render::TilePath(index).substr(1);
+    const std::int32_t index = Between(1, reference::kTileCount);
+    const std::string path = folder_ / reference::TilePath(index).substr(1);
     const std::string name = "tile " + std::to_string(index);
     switch (Draw(10)) {
       case 3:
@@ -351,32 +359,34 @@ class CommandRun {
     return tile;
   }
 
-  // The same change made from outside to one bitmap of each set.
-  std::string ChangeBitmap() {
-    const std::int32_t which = Draw(7);
-    Bitmap* fast[] = {&view_.fast.M,         &view_.fast.ScreenLayer, &view_.fast.GroundLayer,
-                      &view_.fast.UnitLayer, &view_.fast.ShipLayer,   &view_.fast.ZoneLayer,
-                      &view_.fast.TileImage};
-    Bitmap* plain[] = {&view_.plain.M,         &view_.plain.ScreenLayer, &view_.plain.GroundLayer,
-                       &view_.plain.UnitLayer, &view_.plain.ShipLayer,   &view_.plain.ZoneLayer,
-                       &view_.plain.TileImage};
-    Bitmap& a = *fast[which];
-    Bitmap& b = *plain[which];
-    if (a.Empty()) return Named("empty bitmap left alone");
-    if (Draw(4) == 0) {
-      const platform::Pixel colour = Draw(2) == 0 ? platform::kWhite : 0x123456;
-      a.Fill(colour);
-      b.Fill(colour);
-      return Named("bitmap " + std::to_string(which) + " filled");
+  // One drawing routine alone, after a random change to what it draws, and sometimes the
+  // picture: the layers change between compositions one at a time.
+  std::string DrawOneLayer() {
+    switch (Draw(3)) {
+      case 0: {
+        const std::int32_t s = Between(1, world::kSlots);
+        world_.UnitAlive[s] = Draw(2);
+        world_.UnitDir[s] = Between(0, 4);
+        world_.UnitX[s] = Between(0, 41);
+        world_.UnitY[s] = Between(0, 33);
+        Named("gun " + std::to_string(s) + " changed, DrawUnits");
+        view_.DrawUnits();
+        break;
+      }
+      case 1:
+        world_.FinishX = Between(-1, 41);
+        world_.FinishY = Between(-1, 33);
+        Named("finish moved, DrawShip");
+        view_.DrawShip();
+        break;
+      default:
+        world_.ShipDir = Between(0, 4);
+        Named("ship turned, FireZones");
+        world::FireZones(world_, view_);
+        break;
     }
-    for (std::int32_t n = Between(1, 50); n > 0; --n) {
-      const std::int32_t x = Draw(a.Width());
-      const std::int32_t y = Draw(a.Height());
-      const auto colour = static_cast<platform::Pixel>(Draw(2) == 0 ? platform::kWhite : Draw(255));
-      a.Set(x, y, colour);
-      b.Set(x, y, colour);
-    }
-    return Named("bitmap " + std::to_string(which) + " dotted");
+    if (Draw(2) == 0) view_.UpdateM();
+    return last_;
   }
 
   // The ship redrawn one cell aside and composed by layerem alone: the picture gets the cells
@@ -390,8 +400,9 @@ class CommandRun {
   }
 
   std::string ReadTile() {
-    const std::int32_t index = Between(-1, render::kTileCount + 1);
-    view_.fast.ImageIndex = view_.plain.ImageIndex = index;
+    const std::int32_t index = Between(-1, reference::kTileCount + 1);
+    view_.fast.SetImageIndex(index);
+    view_.plain.ImageIndex = index;
     Named("Getimg " + std::to_string(index));
     view_.Getimg();
     return last_;
@@ -416,7 +427,7 @@ class CommandRun {
     if (Draw(2) == 0) {
       const std::int32_t kind = Between(1, 3);
       platform::SaveBmp24(RandomTile(20, 20, Draw(2) == 0),
-                          folder_ / render::TilePath(kind).substr(1));
+                          folder_ / reference::TilePath(kind).substr(1));
       Named("ground redrawn, then again with tile " + std::to_string(kind) + " repainted");
       view_.DrawGround();
     }
@@ -449,6 +460,7 @@ TEST(SameAsReference, RandomRunsDrawTheSamePixels) {
   constexpr int kSteps = 120;
   for (const std::uint32_t seed : Seeds()) {
     CommandRun run(seed);
+    Bitmap scratch;
     std::vector<std::string> done;
     for (int step = 0; step < kSteps; ++step) {
       done.push_back(run.Step());
@@ -456,7 +468,7 @@ TEST(SameAsReference, RandomRunsDrawTheSamePixels) {
         FAIL() << "seed " << seed << " (TOVALEN_SEED=" << seed << "), step " << step << ": "
                << done.back() << ": the two ways failed differently";
       }
-      if (const auto difference = Difference(run.View().fast, run.View().plain)) {
+      if (const auto difference = Difference(run.View().fast, run.View().plain, scratch)) {
         std::string history;
         for (std::size_t i = done.size() > 8 ? done.size() - 8 : 0; i < done.size(); ++i) {
           history += "\n  " + done[i];

@@ -87,7 +87,8 @@ inline void ExpectWindowConsistent(const Game& game, std::size_t from, const std
     EXPECT_EQ(game.services.LabelText(which), game.form.LabelText(which)) << context;
   }
   if (game.services.Presents() > 0) {
-    EXPECT_TRUE(game.services.Picture() == game.form.Layers().M) << context << ": stale picture";
+    EXPECT_TRUE(game.services.Picture() == game.form.Layers().Picture())
+        << context << ": stale picture";
   }
 }
 

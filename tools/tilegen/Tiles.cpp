@@ -221,30 +221,48 @@ Bitmap Finish() {
   return finish;
 }
 
-void AddFacings(std::vector<NamedTile>& tiles, const std::string& stem, const Bitmap& right) {
-  const Bitmap bottom = RotateClockwise(right);
-  const Bitmap left = RotateClockwise(bottom);
-  const Bitmap top = RotateClockwise(left);
-  tiles.push_back({"Images/Units/" + stem + "R.bmp", right});
-  tiles.push_back({"Images/Units/" + stem + "B.bmp", bottom});
-  tiles.push_back({"Images/Units/" + stem + "L.bmp", left});
-  tiles.push_back({"Images/Units/" + stem + "T.bmp", top});
+// The right-facing figure turned a quarter clockwise for each step from Right to `facing`.
+Bitmap Facing(Bitmap figure, std::int32_t facing) {
+  for (std::int32_t d = world::Right; d < facing; ++d) figure = RotateClockwise(figure);
+  return figure;
+}
+
+Bitmap GroundTile(std::int32_t kind) {
+  switch (kind) {
+    case 1:
+      return Mud(Rgb(124, 88, 54), MudGrain::kFine, 0x6D756431u);
+    case 2:
+      return Mud(Rgb(104, 74, 44), MudGrain::kPebbles, 0x6D756432u);
+    default:
+      return Mud(Rgb(146, 98, 60), MudGrain::kStreaks, 0x6D756433u);
+  }
+}
+
+Bitmap Draw(const render::TileFacts& tile) {
+  switch (tile.kind) {
+    case render::TileKind::Ground:
+      return GroundTile(tile.variant);
+    case render::TileKind::Ship:
+      return Facing(ShipFacingRight(), tile.variant);
+    case render::TileKind::Gun:
+      return Facing(GunFacingRight(), tile.variant);
+    case render::TileKind::DangerMark:
+      return Cross(Rgb(0, 210, 40));
+    case render::TileKind::OwnFireMark:
+      return UprightCross(Rgb(40, 120, 254));
+    case render::TileKind::Finish:
+      break;
+  }
+  return Finish();
 }
 
 }  // namespace
 
 std::vector<NamedTile> GenerateTiles() {
   std::vector<NamedTile> tiles;
-  tiles.push_back({"Images/Ground/mud1.bmp", Mud(Rgb(124, 88, 54), MudGrain::kFine, 0x6D756431u)});
-  tiles.push_back(
-      {"Images/Ground/mud2.bmp", Mud(Rgb(104, 74, 44), MudGrain::kPebbles, 0x6D756432u)});
-  tiles.push_back(
-      {"Images/Ground/mud3.bmp", Mud(Rgb(146, 98, 60), MudGrain::kStreaks, 0x6D756433u)});
-  AddFacings(tiles, "Ship", ShipFacingRight());
-  AddFacings(tiles, "1Gun", GunFacingRight());
-  tiles.push_back({"Images/Ground/Danger.bmp", Cross(Rgb(0, 210, 40))});
-  tiles.push_back({"Images/Ground/OwnFire.bmp", UprightCross(Rgb(40, 120, 254))});
-  tiles.push_back({"Images/Ground/Finish.bmp", Finish()});
+  tiles.reserve(render::kTiles.size());
+  // The table's file names start with '/', the working folder's separator.
+  for (const render::TileFacts& tile : render::kTiles) tiles.push_back({tile.file + 1, Draw(tile)});
   return tiles;
 }
 

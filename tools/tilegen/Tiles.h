@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "render/Tiles.h"
 
 namespace tilegen {
 
-inline constexpr std::int32_t kTileSize = 20;
+using render::kTileSize;
 
 struct NamedTile {
   // Where the game loads the tile from, relative to its working directory, with '/' between
@@ -19,8 +20,8 @@ struct NamedTile {
   platform::Bitmap bitmap;
 };
 
-// The fourteen tiles, each kTileSize x kTileSize, with the same pixels on every call and every
-// platform. White is transparent when the game draws a tile, so:
+// The tiles of the table render/Tiles.def, in its order, each kTileSize x kTileSize, with the same
+// pixels on every call and every platform. White is transparent when the game draws a tile, so:
 // - Images/Ground/mud1..3.bmp (the ground) contain no white pixel;
 // - Images/Units/Ship{R,B,L,T}.bmp and 1Gun{R,B,L,T}.bmp (the figures, facing right, bottom,
 //   left, top) and Images/Ground/Danger.bmp and OwnFire.bmp (the fire marks) are drawn on white;

@@ -1,0 +1,111 @@
+// The pixels of the layers' cells.
+#include "render/LayerCells.h"
+
+#include <algorithm>
+#include <array>
+
+namespace render {
+
+namespace {
+
+constexpr std::size_t kWidth = world::kPictureWidth;
+constexpr std::size_t kSide = kCell;  // the pixels of a cell's row, and its rows
+
+// Copies cell `cell` of an 800 x 640 bitmap.
+void CopyCellOf(const platform::Bitmap& from, std::size_t cell, CellPixels to) {
+  const platform::Pixel* source = from.Pixels().data() + CellStart(cell);
+  for (std::size_t row = 0; row < kSide; ++row) {
+    std::copy_n(source + row * kWidth, kCell, to.to + row * to.stride);
+  }
+}
+
+// A 20 x 20 tile over a cell, white left out.
+void DrawTileOver(const platform::Bitmap& tile, CellPixels to) {
+  const platform::Pixel* source = tile.Pixels().data();
+  for (std::size_t row = 0; row < kSide; ++row) {
+    platform::DrawTransparentRow(source + row * kSide, to.to + row * to.stride, kCell);
+  }
+}
+
+}  // namespace
+
+std::size_t CellStart(std::size_t cell) {
+  const std::size_t x = cell / world::kRows;
+  const std::size_t y = cell % world::kRows;
+  return y * kCell * kWidth + x * kCell;
+}
+
+void CopyGroundCell(const GroundLayer& ground, std::size_t cell, CellPixels to) {
+  if (ground.whole) {
+    CopyCellOf(*ground.whole, cell, to);
+    return;
+  }
+  const std::uint8_t tile = ground.cells[cell];
+  if (tile == 0) {
+    for (std::size_t row = 0; row < kSide; ++row) {
+      std::fill_n(to.to + row * to.stride, kCell, platform::kWhite);
+    }
+    return;
+  }
+  const platform::Pixel* source = ground.tiles[tile - 1u].Pixels().data();
+  for (std::size_t row = 0; row < kSide; ++row) {
+    std::copy_n(source + row * kSide, kCell, to.to + row * to.stride);
+  }
+}
+
+void DrawCellOver(const TileLayer& layer, std::size_t cell, CellPixels to) {
+  if (layer.whole) {
+    const platform::Pixel* source = layer.whole->Pixels().data() + CellStart(cell);
+    for (std::size_t row = 0; row < kSide; ++row) {
+      platform::DrawTransparentRow(source + row * kWidth, to.to + row * to.stride, kCell);
+    }
+    return;
+  }
+  for (std::int32_t i = 0; i < layer.tileCount; ++i) {
+    const platform::Bitmap& tile = layer.tiles[i];
+    if ((layer.shown[cell] >> i & 1) != 0 && !tile.Empty()) DrawTileOver(tile, to);
+  }
+}
+
+void ComposeCell(const Composition& screen, std::size_t cell, CellPixels to) {
+  if (screen.ground.whole || screen.units.whole || screen.ship.whole || screen.zones.whole) {
+    CopyGroundCell(screen.ground, cell, to);
+    DrawCellOver(screen.units, cell, to);
+    DrawCellOver(screen.ship, cell, to);
+    if (screen.zonesShown) DrawCellOver(screen.zones, cell, to);
+    return;
+  }
+  // The same, row by row: each row of the cell is made whole while it is at hand, from the
+  // ground and the tiles drawn on the cell, bottom to top.
+  std::array<const platform::Pixel*, std::size_t{3} * TileLayer::kMostTiles> tiles{};
+  std::size_t count = 0;
+  const auto gather = [&](const TileLayer& layer) {
+    for (std::int32_t i = 0; i < layer.tileCount; ++i) {
+      const platform::Bitmap& tile = layer.tiles[i];
+      if ((layer.shown[cell] >> i & 1) != 0 && !tile.Empty()) tiles[count++] = tile.Pixels().data();
+    }
+  };
+  gather(screen.units);
+  gather(screen.ship);
+  if (screen.zonesShown) gather(screen.zones);
+  const std::uint8_t ground = screen.ground.cells[cell];
+  const platform::Pixel* groundPixels =
+      ground != 0 ? screen.ground.tiles[ground - 1u].Pixels().data() : nullptr;
+  for (std::size_t row = 0; row < kSide; ++row) {
+    platform::Pixel* line = to.to + row * to.stride;
+    if (groundPixels != nullptr) {
+      std::copy_n(groundPixels + row * kSide, kCell, line);
+    } else {
+      std::fill_n(line, kCell, platform::kWhite);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      platform::DrawTransparentRow(tiles[i] + row * kSide, line, kCell);
+    }
+  }
+}
+
+bool ShowsAnything(const TileLayer& layer, std::size_t cell) {
+  return layer.whole || layer.shown[cell] != 0;
+}
+
+}  // namespace render
