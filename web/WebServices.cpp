@@ -29,8 +29,10 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
+// The page side of each service, in JavaScript (kept as written, not formatted as C++).
+// clang-format off
 EM_ASYNC_JS(void, tovalen_message, (const char* title, const char* text, int error),
-            { await Module.page.message(UTF8ToString(title), UTF8ToString(text), error != = 0); });
+            { await Module.page.message(UTF8ToString(title), UTF8ToString(text), error !== 0); });
 
 EM_ASYNC_JS(char*, tovalen_input,
             (const char* caption, const char* prompt, const char* defaultText), {
@@ -44,7 +46,7 @@ EM_ASYNC_JS(char*, tovalen_input,
 
 EM_ASYNC_JS(char*, tovalen_open, (const char* title, const char* filter), {
   const path = await Module.page.open(UTF8ToString(title), UTF8ToString(filter));
-  if (path == = null) return 0;
+  if (path === null) return 0;
   const size = lengthBytesUTF8(path) + 1;
   const copy = _malloc(size);
   stringToUTF8(path, copy, size);
@@ -54,7 +56,7 @@ EM_ASYNC_JS(char*, tovalen_open, (const char* title, const char* filter), {
 EM_ASYNC_JS(char*, tovalen_save, (const char* title, const char* preset, const char* filter), {
   const path =
       await Module.page.save(UTF8ToString(title), UTF8ToString(preset), UTF8ToString(filter));
-  if (path == = null) return 0;
+  if (path === null) return 0;
   const size = lengthBytesUTF8(path) + 1;
   const copy = _malloc(size);
   stringToUTF8(path, copy, size);
@@ -69,7 +71,7 @@ EM_ASYNC_JS(void, tovalen_saved, (const char* path),
             { await Module.page.saved(UTF8ToString(path)); });
 
 EM_JS(void, tovalen_label, (int lives, const char* text),
-      { Module.page.label(lives != = 0 ? "Lives" : "ScoreL", UTF8ToString(text)); });
+      { Module.page.label(lives !== 0 ? "Lives" : "ScoreL", UTF8ToString(text)); });
 
 EM_JS(void, tovalen_present, (const std::uint32_t* pixels, int width, int height), {
   const first = pixels >> 2;
@@ -81,6 +83,7 @@ EM_JS(void, tovalen_popup, (int x, int y), { Module.page.popup(x, y); });
 EM_JS(void, tovalen_close, (), { Module.page.close(); });
 
 EM_JS(void, tovalen_focus, (), { Module.page.focus(); });
+// clang-format on
 
 namespace web {
 

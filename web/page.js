@@ -36,11 +36,18 @@
 
   // --- calls into the game ---------------------------------------------------------------
 
+  // The events given to the game and not yet handled; the body's data-busy says whether there
+  // are any, for anything that must wait until the game is idle.
+  let pending = 0;
+
   function send(call) {
-    const next = queue.then(() => (ended ? undefined : call()));
+    ++pending;
+    document.body.dataset.busy = "true";
+    const next = queue.then(() => (ended ? undefined : call())).finally(() => {
+      if (--pending === 0) document.body.dataset.busy = "false";
+    });
     queue = next.catch((error) => {
       status.textContent = "The game stopped: " + error;
-      throw error;
     });
     return next;
   }

@@ -38,14 +38,22 @@ export async function openBrowser() {
     downloadsPath: downloads,
   });
   context.setDefaultTimeout(kWait);
+  const watched = new Set();
+  const errors = [];
   return {
+    // Uncaught errors of the page's script so far.
+    errors,
     address,
     context,
     async page(query = "") {
       const page = context.pages()[0] ?? (await context.newPage());
-      page.on("pageerror", (error) => {
-        throw error;
-      });
+      if (!watched.has(page)) {
+        watched.add(page);
+        page.on("pageerror", (error) => {
+          errors.push(error);
+          console.error("page error:", error.message, error.stack ?? "");
+        });
+      }
       await page.goto(address + query);
       return page;
     },
@@ -63,9 +71,10 @@ export async function box(page) {
   await page.locator("dialog[open]").waitFor();
   const serial = await page.locator("dialog[open]").getAttribute("data-box");
   const dialog = page.locator(`dialog[data-box="${serial}"]`);
+  const text = dialog.locator(".box-body .box-text").first();
   return {
     title: await dialog.locator(".box-title").textContent(),
-    text: await dialog.locator(".box-body .box-text").first().textContent(),
+    text: (await text.count()) > 0 ? await text.textContent() : "",
     kind: await dialog.getAttribute("class"),
     dialog,
   };
@@ -151,4 +160,48 @@ export function firstDifference(actual, expected) {
     }
   }
   return null;
+}
+
+// Waits until the game has handled every event given to it, pressing OK on each message box
+// on the way; returns the boxes' texts in order ("error TEXT" for an error box).
+export async function settle(page) {
+  const texts = [];
+  for (;;) {
+    await page.waitForFunction(
+        () => document.querySelector("dialog[open]") !== null || document.body.dataset.busy === "false");
+    if (await page.locator("dialog[open]").count() === 0) return texts;
+    const shown = await box(page);
+    if (!/\b(message|error)\b/.test(shown.kind)) throw new Error(`unexpected box: ${shown.kind}`);
+    texts.push((/\berror\b/.test(shown.kind) ? "error " : "") + shown.text);
+    await dismiss(page);
+  }
+}
+
+// The boxes a native transcript shows, in the form settle() gives them.
+export function transcriptBoxes(transcript) {
+  const boxes = [];
+  for (const line of transcript.split("\n")) {
+    const match = /^(message|error) "(.*)"$/.exec(line);
+    if (match) {
+      const text = match[2].replace(/\\(.)/g, "$1");
+      boxes.push(match[1] === "error" ? "error " + text : text);
+    }
+  }
+  return boxes;
+}
+
+// The last text a native transcript gave a label.
+export function transcriptLabel(transcript, name) {
+  let text = null;
+  for (const line of transcript.split("\n")) {
+    const match = new RegExp(`^label ${name} "(.*)"$`).exec(line);
+    if (match) text = match[1];
+  }
+  return text;
+}
+
+// A picture point on the page: the centre of picture pixel (x, y) at the canvas's scale.
+export async function pagePoint(page, x, y) {
+  const box = await page.locator("#M").boundingBox();
+  return { x: box.x + ((x + 0.5) * box.width) / 800, y: box.y + ((y + 0.5) * box.height) / 640 };
 }
