@@ -111,11 +111,17 @@ export async function startAs(page, version) {
 
 // The canvas's pixels as 0xRRGGBB numbers, row by row.
 export async function canvasPixels(page) {
-  const bytes = await page.evaluate(() => {
+  // The bytes cross as one base64 string: a plain array of two million numbers is slow to pass.
+  const encoded = await page.evaluate(() => {
     const canvas = document.getElementById("M");
     const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    return Array.from(data);
+    let text = "";
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
   });
+  const bytes = Buffer.from(encoded, "base64");
   const pixels = new Uint32Array(bytes.length / 4);
   for (let i = 0; i < pixels.length; ++i) {
     pixels[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
