@@ -5,6 +5,8 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -73,9 +75,9 @@ EM_ASYNC_JS(void, tovalen_saved, (const char* path),
 EM_JS(void, tovalen_label, (int lives, const char* text),
       { Module.page.label(lives !== 0 ? "Lives" : "ScoreL", UTF8ToString(text)); });
 
-EM_JS(void, tovalen_present, (const std::uint32_t* pixels, int width, int height), {
-  const first = pixels >> 2;
-  Module.page.present(HEAPU32.subarray(first, first + width * height), width, height);
+EM_JS(void, tovalen_present, (const std::uint8_t* rgba, int width, int height, int left, int top, int right, int bottom), {
+  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
+                      left, top, right - left, bottom - top);
 });
 
 EM_JS(void, tovalen_popup, (int x, int y), { Module.page.popup(x, y); });
@@ -134,7 +136,36 @@ void WebServices::SetLabel(platform::LabelId which, const std::string& text) {
 }
 
 void WebServices::Present(const platform::Bitmap& picture) {
-  tovalen_present(picture.Pixels().data(), picture.Width(), picture.Height());
+  // The canvas wants R, G, B, A bytes; only the rectangle that changed since the last picture is
+  // converted into the kept copy and drawn again, which is what makes a turn cheap on the page.
+  const std::int32_t width = picture.Width();
+  const std::int32_t height = picture.Height();
+  const std::vector<platform::Pixel>& pixels = picture.Pixels();
+  const bool resized = width != shownWidth_ || height != shownHeight_;
+  if (resized) {
+    shown_.assign(pixels.size(), 0);
+    shownWidth_ = width;
+    shownHeight_ = height;
+  }
+  std::int32_t left = width, top = height, right = 0, bottom = 0;
+  for (std::int32_t y = 0; y < height; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (std::int32_t x = 0; x < width; ++x) {
+      const platform::Pixel pixel = pixels[row + static_cast<std::size_t>(x)];
+      const std::uint32_t rgba =
+          0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
+      std::uint32_t& kept = shown_[row + static_cast<std::size_t>(x)];
+      if (kept == rgba && !resized) continue;
+      kept = rgba;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (right <= left) return;
+  tovalen_present(reinterpret_cast<const std::uint8_t*>(shown_.data()), width, height, left, top,
+                  right, bottom);
 }
 
 void WebServices::PopupEditMenu(std::int32_t x, std::int32_t y) { tovalen_popup(x, y); }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Services.h"
 
@@ -41,6 +42,10 @@ class WebServices : public platform::Services {
 
  private:
   std::string title_;
+  // The picture as last drawn on the canvas, as the canvas's R, G, B, A bytes.
+  std::vector<std::uint32_t> shown_;
+  std::int32_t shownWidth_ = 0;
+  std::int32_t shownHeight_ = 0;
   std::string lastSaved_;
   std::optional<std::string> pendingSave_;
   bool errorShown_ = false;

@@ -27,7 +27,6 @@
   let title = "Tovalen";
   let ended = false;
   let started = false;
-  let picture = null;
   // Every call into the game waits for the one before it: the game handles one event at a time.
   let queue = Promise.resolve();
   // Each box carries a number of its own, so that anything waiting for one box to close is not
@@ -58,17 +57,10 @@
 
   // --- the picture and the labels ----------------------------------------------------------
 
-  function present(pixels, width, height) {
-    if (!picture || picture.width !== width || picture.height !== height) {
-      picture = context.createImageData(width, height);
-    }
-    // The game's pixels are 0x00RRGGBB; the canvas wants R, G, B, A bytes.
-    const out = new Uint32Array(picture.data.buffer);
-    for (let i = 0; i < out.length; ++i) {
-      const p = pixels[i];
-      out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
-    }
-    context.putImageData(picture, 0, 0);
+  // The game's picture as R, G, B, A bytes; only the rectangle given changed.
+  function present(rgba, width, height, left, top, changedWidth, changedHeight) {
+    context.putImageData(new ImageData(rgba, width, height), 0, 0, left, top, changedWidth,
+                         changedHeight);
     if (!document.body.dataset.firstPicture) {
       document.body.dataset.firstPicture = String(Math.round(performance.now()));
     }
