@@ -772,8 +772,10 @@
       ...levels.map(async (name) => {
         game.FS.writeFile(kLevelsFolder + "/" + name, await fetchBytes("Levels/" + name));
       }),
-      buildMenus(form),
+      // The menus' pictures are decoded side by side before the menus are built.
+      ...form.tiles.map((path) => tileImage(path)),
     ]);
+    await buildMenus(form);
     game.FS.mount(game.FS.filesystems.IDBFS, {}, kSavedFolder);
     await new Promise((resolve) => game.FS.syncfs(true, () => resolve()));
     fit();
