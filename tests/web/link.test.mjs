@@ -1,0 +1,131 @@
+// Levels as links: a link made outside the page opens the level after the start-up questions,
+// the page's own link for a level opens it in a fresh browser, and a bad link or a bad file
+// gets a clear error and changes nothing.
+import assert from "node:assert/strict";
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { deflateRawSync } from "node:zlib";
+
+import {
+  bmpPixels, box, canvasPixels, dismiss, firstDifference, openBrowser, root, runNative, settle,
+  startAs, transcriptBoxes,
+} from "./support.mjs";
+
+let browser;
+before(async () => {
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser.close();
+});
+
+const code = (bytes) => deflateRawSync(bytes).toString("base64url");
+
+// The native picture after loading the level file at path (absolute) in a game of seed.
+function nativeLoad(seed, path) {
+  const native = runNative(`seed ${seed}\nanswer 1\nshow\nchoose ${path}\nmenu Load1\npicture p.bmp\n`);
+  const picture = bmpPixels(join(native.work, "p.bmp")).pixels;
+  native.remove();
+  return { picture, boxes: transcriptBoxes(native.transcript).slice(1) };
+}
+
+test("a link opens its level after the start-up questions; the page's link for it is the same link, and opens it in a fresh browser", async () => {
+  const seed = 4;
+  const level = join(root, "Levels/03-pinwheel.txt");
+  const expected = nativeLoad(seed, level);
+  const link = `#level=${code(readFileSync(level))}`;
+
+  const page = await browser.page(`?seed=${seed}${link}`);
+  await startAs(page, 1);
+  assert.deepEqual(await settle(page), []);
+  assert.equal(firstDifference(await canvasPixels(page), expected.picture), null);
+
+  await page.locator("#CopyLink").click();
+  await page.waitForFunction(() => document.getElementById("LevelLink").value !== "");
+  const copied = await page.locator("#LevelLink").inputValue();
+  const copiedCode = new URL(copied).hash.slice("#level=".length);
+  assert.deepEqual(Buffer.from(copiedCode, "base64url").length > 0, true);
+  // The code is the level file's bytes, deflated: the same file the game would save.
+  const { inflateRawSync } = await import("node:zlib");
+  assert.deepEqual(inflateRawSync(Buffer.from(copiedCode, "base64url")), readFileSync(level));
+
+  const fresh = await openBrowser();
+  try {
+    const other = await fresh.page(`?seed=${seed}` + new URL(copied).hash);
+    await startAs(other, 1);
+    assert.deepEqual(await settle(other), []);
+    assert.equal(firstDifference(await canvasPixels(other), expected.picture), null);
+  } finally {
+    await fresh.close();
+  }
+});
+
+// Bad links, each tried on the same page: the box it gives, and the picture left as it was.
+const kLargest = 3757 * 13;
+const kBadLinks = [
+  { name: "not base64url", code: "!!!not-a-code", box: "error The level link is damaged: its code does not decode." },
+  { name: "not deflated", code: Buffer.from([0xff, 0xff, 0xff, 0xff]).toString("base64url"),
+    box: "error The level link is damaged: its code does not decode." },
+  { name: "cut short", code: code(readFileSync(join(root, "Levels/02-two-walls.txt"))).slice(0, 40),
+    box: "error The level link is damaged: its code does not decode." },
+  { name: "larger than any level", code: code(Buffer.alloc(kLargest + 1, "1")),
+    box: `error The level link is refused: its level would be larger than ${kLargest} bytes, the most a level file can have.` },
+  { name: "a huge inflation", code: code(Buffer.alloc(64 * 1024 * 1024, 0)),
+    box: `error The level link is refused: its level would be larger than ${kLargest} bytes, the most a level file can have.` },
+  { name: "not a level", text: "hello\r\nworld\r\n" },
+  { name: "a level with a line too many digits", text: "12345678901234\r\n" },
+];
+
+test("a bad link gets its error box and changes nothing", async () => {
+  const seed = 9;
+  const page = await browser.page(`?seed=${seed}`);
+  await startAs(page, 1);
+  const before = await canvasPixels(page);
+  const work = mkdtempSync(join(tmpdir(), "tovalen-bad-"));
+  try {
+    for (const bad of kBadLinks) {
+      let expected = [bad.box];
+      let linkCode = bad.code;
+      if (bad.text !== undefined) {
+        // A link to a file that is no level: Load's own error, as the native runner gives it.
+        const file = join(work, "bad.txt");
+        writeFileSync(file, bad.text);
+        expected = nativeLoad(seed, file).boxes;
+        linkCode = code(Buffer.from(bad.text));
+      }
+      await page.evaluate((hash) => {
+        location.hash = hash;
+      }, `level=${linkCode}`);
+      assert.deepEqual(await settle(page), expected, bad.name);
+      assert.equal(firstDifference(await canvasPixels(page), before), null, bad.name);
+    }
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test("a file that is not a level, picked in the Load dialog, gets Load's own error and changes nothing", async () => {
+  const seed = 12;
+  const work = mkdtempSync(join(tmpdir(), "tovalen-bad-"));
+  try {
+    const file = join(work, "notes.txt");
+    writeFileSync(file, "3\r\n4\r\nfive\r\n");
+    const expected = nativeLoad(seed, file).boxes;
+    assert.equal(expected.length, 1);
+
+    const page = await browser.page(`?seed=${seed}`);
+    await startAs(page, 1);
+    const before = await canvasPixels(page);
+    await page.locator("[data-name=File1]").click();
+    await page.locator("[data-name=Load1]").click();
+    const dialog = await box(page);
+    await dialog.dialog.locator("#FromFile").setInputFiles(file);
+    await dialog.dialog.waitFor({ state: "detached" });
+    assert.deepEqual(await settle(page), expected);
+    assert.equal(firstDifference(await canvasPixels(page), before), null);
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});

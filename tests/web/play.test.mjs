@@ -1,0 +1,89 @@
+// A game in the page: the start-up questions answered in its boxes, a shipped level loaded from
+// the Load dialog and won with keys, and the canvas against the native runner's picture after
+// the same events.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+
+import {
+  answer, bmpPixels, box, canvasPixels, dismiss, firstDifference, openBrowser, runNative, settle,
+  startAs, transcriptBoxes, transcriptLabel,
+} from "./support.mjs";
+
+let browser;
+before(async () => {
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser.close();
+});
+
+test("the start-up questions come as the page's own boxes, a bad answer asks again", async () => {
+  const page = await browser.page("?seed=11");
+  const question = await dismiss(page);
+  assert.equal(question.title, "Tovalen");
+  assert.match(question.text, /^Which version of this game would you like to use\?/);
+  const wrong = await answer(page, "abc");
+  assert.equal(wrong.title, "Game Version");
+  assert.equal(wrong.text, "Please enter your choise here");
+  const native = runNative("seed 11\nanswer abc\nanswer 1\nshow\n");
+  native.remove();
+  const error = await box(page);
+  assert.match(error.kind, /\berror\b/);
+  assert.equal("error " + error.text, transcriptBoxes(native.transcript)[1]);
+  await dismiss(page);
+  await dismiss(page);
+  // The input box comes preset with "1" selected: Escape gives that default.
+  const input = await box(page);
+  assert.equal(await input.dialog.locator("input").inputValue(), "1");
+  assert.equal(await input.dialog.locator("input").getAttribute("maxlength"), "255");
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.body.dataset.ready === "true");
+  assert.equal(await page.locator("#Lives").textContent(), transcriptLabel(native.transcript, "Lives"));
+  assert.equal(await page.locator("#ScoreL").textContent(), "Score: 0");
+});
+
+// The winning keys of the first shipped level (arrows 37..40, C 67), as the browser names them.
+const kWinningKeys = [
+  ...Array(6).fill(["ArrowUp", 38]), ["KeyC", 67], ...Array(10).fill(["ArrowUp", 38]),
+];
+
+test("a shipped level loaded and won with keys draws the native runner's pixels", async () => {
+  const seed = 5;
+  const script = [`seed ${seed}`, "answer 1", "show", "choose Levels/01-first-shot.txt",
+                  "menu Load1", ...kWinningKeys.map(([, key]) => `key ${key}`),
+                  "picture won.bmp", ""].join("\n");
+  const native = runNative(script);
+  const expected = bmpPixels(join(native.work, "won.bmp"));
+  native.remove();
+
+  const page = await browser.page(`?seed=${seed}`);
+  await startAs(page, 1);
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=Load1]").click();
+  const dialog = await box(page);
+  assert.equal(dialog.title, "Open Level");
+  await dialog.dialog.locator('li[data-file="/Levels/01-first-shot.txt"]').dblclick();
+  assert.deepEqual(await settle(page), []);
+  const shown = [];
+  for (const [code] of kWinningKeys) {
+    await page.keyboard.press(code === "KeyC" ? "c" : code);
+    shown.push(...(await settle(page)));
+  }
+  assert.deepEqual(shown, transcriptBoxes(native.transcript).slice(1));
+  assert.equal(firstDifference(await canvasPixels(page), expected.pixels), null);
+  assert.equal(await page.locator("#ScoreL").textContent(), transcriptLabel(native.transcript, "ScoreL"));
+  assert.equal(await page.locator("#Lives").textContent(), transcriptLabel(native.transcript, "Lives"));
+});
+
+test("File > Exit ends the game in the page, which offers to start again", async () => {
+  const page = await browser.page("?seed=2");
+  await startAs(page, 1);
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=Exit1]").click();
+  await page.locator("#Ended").waitFor();
+  assert.equal(await page.locator("#MainScr").isHidden(), true);
+  await page.locator("#StartAgain").click();
+  const question = await box(page);
+  assert.match(question.text, /^Which version/);
+});

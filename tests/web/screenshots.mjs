@@ -1,0 +1,61 @@
+// Photographs the page in Chromium (not a test): node screenshots.mjs OUTPUT_FOLDER. Writes
+// web-page.png (a shipped level being played, for the README) and one picture of each other
+// state of the page: the start-up box, the editor's pop-up, the Load and Save dialogs, an
+// error box, the ended game.
+import { join } from "node:path";
+
+import { box, dismiss, openBrowser, pagePoint, settle, startAs } from "./support.mjs";
+
+const out = process.argv[2];
+const browser = await openBrowser();
+try {
+  const page = await browser.page("?seed=6");
+  await page.setViewportSize({ width: 1100, height: 860 });
+  await box(page);
+  await page.screenshot({ path: join(out, "web-start.png") });
+  await startAs(page, 1);
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=Load1]").click();
+  const load = await box(page);
+  await load.dialog.locator('li[data-file="/Levels/06-fortress.txt"]').click();
+  await page.screenshot({ path: join(out, "web-load.png") });
+  await load.dialog.locator("button[data-name=Open]").click();
+  await settle(page);
+  for (const key of ["ArrowUp", "ArrowUp", "ArrowLeft"]) {
+    await page.keyboard.press(key);
+    await settle(page);
+  }
+  await page.locator("#CopyLink").click();
+  await page.waitForFunction(() => document.getElementById("LevelLink").value !== "");
+  await page.screenshot({ path: join(out, "web-page.png") });
+  await page.locator("[data-name=Help1]").click();
+  await page.screenshot({ path: join(out, "web-help-menu.png") });
+  await page.keyboard.press("Escape");
+
+  await page.goto(browser.address + "?seed=3");
+  await startAs(page, 2);
+  const point = await pagePoint(page, 300, 200);
+  await page.mouse.click(point.x, point.y);
+  await page.locator("#EditMenu [data-name=Place1]").hover();
+  await page.locator("#EditMenu [data-name=Gun1]").hover();
+  await page.screenshot({ path: join(out, "web-popup.png") });
+  await page.keyboard.press("Escape");
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=Save1]").click();
+  await box(page);
+  await page.screenshot({ path: join(out, "web-save.png") });
+  await page.keyboard.press("Escape");
+  await settle(page);
+  await page.evaluate(() => {
+    location.hash = "level=damaged!";
+  });
+  await box(page);
+  await page.screenshot({ path: join(out, "web-error.png") });
+  await dismiss(page);
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=Exit1]").click();
+  await page.locator("#Ended").waitFor();
+  await page.screenshot({ path: join(out, "web-ended.png") });
+} finally {
+  await browser.close();
+}

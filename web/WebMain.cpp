@@ -1,0 +1,145 @@
+// The game in a web page: the functions the page's script calls. The page hands every window
+// event to one of them, one at a time, and waits for it to return (it may be suspended in a box
+// for as long as the player takes to answer).
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "Main/Form.h"
+#include "Main/TMainScr.h"
+#include "editor/LevelFile.h"
+#include "platform/Error.h"
+#include "render/Layers.h"
+#include "web/WebServices.h"
+
+namespace {
+
+struct Game {
+  web::WebServices services;
+  Main::TMainScr form;
+  explicit Game(std::optional<std::uint32_t> seed) : form(services, seed) {}
+};
+
+std::unique_ptr<Game>& TheGame() {
+  static std::unique_ptr<Game> game;
+  return game;
+}
+
+// Runs one window event through the game, with the save bookkeeping around it.
+template <typename Event>
+void Handle(Event&& event) {
+  Game* game = TheGame().get();
+  if (game == nullptr) return;
+  game->services.BeforeEvent();
+  event(game->form);
+  game->services.AfterEvent();
+}
+
+void AppendJsonString(std::string& json, std::string_view text) {
+  json += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') json += '\\';
+    json += c;
+  }
+  json += '"';
+}
+
+// A menu description as JSON: [{name, caption, picture, children}], picture being the tile's
+// path under the site (empty for none).
+void AppendMenu(std::string& json, std::span<const Main::MenuEntry> entries) {
+  json += '[';
+  bool first = true;
+  for (const Main::MenuEntry& entry : entries) {
+    if (!first) json += ',';
+    first = false;
+    json += "{\"name\":";
+    AppendJsonString(json, entry.name);
+    json += ",\"caption\":";
+    AppendJsonString(json, entry.caption);
+    json += ",\"picture\":";
+    AppendJsonString(json, render::TilePath(entry.picture));
+    json += ",\"children\":";
+    AppendMenu(json, entry.children);
+    json += '}';
+  }
+  json += ']';
+}
+
+}  // namespace
+
+extern "C" {
+
+// The form description: {"MainMenu1": [...], "EditMenu": [...], "Lives": caption, ...,
+// "tiles": the tile files the game reads}.
+EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
+  static std::string json;
+  if (json.empty()) {
+    json = "{\"MainMenu1\":";
+    AppendMenu(json, Main::MainMenu1());
+    json += ",\"EditMenu\":";
+    AppendMenu(json, Main::EditMenu());
+    json += ",\"Lives\":";
+    AppendJsonString(json, Main::kLivesCaption);
+    json += ",\"ScoreL\":";
+    AppendJsonString(json, Main::kScoreCaption);
+    json += ",\"caption\":";
+    AppendJsonString(json, Main::kFormCaption);
+    json += ",\"tiles\":[";
+    for (std::int32_t index = 1; index <= render::kTileCount; ++index) {
+      if (index > 1) json += ',';
+      AppendJsonString(json, render::TilePath(index));
+    }
+    json += "]}";
+  }
+  return json.c_str();
+}
+
+// Creates the game and shows the window: the start-up questions come first. seeded is 0 when
+// the generator takes its seed from the clock.
+EMSCRIPTEN_KEEPALIVE void tovalen_start(int seeded, std::uint32_t seed) {
+  TheGame() =
+      std::make_unique<Game>(seeded != 0 ? std::optional<std::uint32_t>(seed) : std::nullopt);
+  Handle([](Main::TMainScr& form) { form.OnShow(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void tovalen_key(int key) {
+  Handle([key](Main::TMainScr& form) { form.OnKeyDown(static_cast<std::uint16_t>(key)); });
+}
+
+// button: 0 left, 1 middle, 2 right, as the browser numbers them.
+EMSCRIPTEN_KEEPALIVE void tovalen_release(int button, int x, int y) {
+  const platform::MouseButton which = button == 2   ? platform::MouseButton::Right
+                                      : button == 1 ? platform::MouseButton::Middle
+                                                    : platform::MouseButton::Left;
+  Handle([which, x, y](Main::TMainScr& form) { form.OnMouseUp(which, x, y); });
+}
+
+EMSCRIPTEN_KEEPALIVE int tovalen_menu(const char* name) {
+  bool known = false;
+  const std::string chosen(name);
+  Handle([&](Main::TMainScr& form) { known = form.OnMenu(chosen); });
+  return known ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void tovalen_open_level(const char* path) {
+  const std::string file(path);
+  Handle([&file](Main::TMainScr& form) { form.OnOpenLevel(file); });
+}
+
+// Writes the level as it stands now to path, exactly as Save would; 1 when written.
+EMSCRIPTEN_KEEPALIVE int tovalen_write_level(const char* path) {
+  Game* game = TheGame().get();
+  if (game == nullptr) return 0;
+  try {
+    editor::WriteLevel(path, game->form.World());
+    return 1;
+  } catch (const platform::Error&) {
+    return 0;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,54 @@
+// platform::Services in a web page: each box, dialog and picture goes to the page's script.
+// The boxes and dialogs wait for the player's answer while the C++ handler that asked stays
+// suspended where it is (Asyncify), so the handlers read as straight-line code, as on the
+// desktop.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Services.h"
+
+namespace web {
+
+// Where the page keeps its files: the levels saved in this browser (kept across reloads), the
+// levels picked from the player's own files, and the levels handed in by a link.
+inline constexpr const char* kSavedFolder = "/saved";
+inline constexpr const char* kUploadFolder = "/upload";
+inline constexpr const char* kLinkFolder = "/link";
+
+class WebServices : public platform::Services {
+ public:
+  WebServices();
+
+  void ShowMessage(const std::string& text) override;
+  std::string InputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& defaultText) override;
+  void ShowError(const std::string& text) override;
+  std::optional<std::string> ExecuteOpen(const platform::FileDialogOptions& options) override;
+  std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
+  void SetLabel(platform::LabelId which, const std::string& text) override;
+  void Present(const platform::Bitmap& picture) override;
+  void PopupEditMenu(std::int32_t x, std::int32_t y) override;
+  void Close() override;
+  void FocusWindow() override;
+
+  // Called before each event goes to the game, and after it has been handled: a file that a
+  // Save wrote during the event is then kept in the browser's storage and offered as a
+  // download. A save that ended in the error box wrote nothing and offers nothing.
+  void BeforeEvent();
+  void AfterEvent();
+
+ private:
+  std::string title_;
+  // The picture as last drawn on the canvas, as the canvas's R, G, B, A bytes.
+  std::vector<std::uint32_t> shown_;
+  std::int32_t shownWidth_ = 0;
+  std::int32_t shownHeight_ = 0;
+  std::string lastSaved_;
+  std::optional<std::string> pendingSave_;
+  bool errorShown_ = false;
+};
+
+}  // namespace web

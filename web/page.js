@@ -1,0 +1,813 @@
+// The page around the game: builds the form from the game's own description, hands every
+// window event to the game one at a time, and draws the boxes, dialogs and pictures the game
+// asks for. The game's rules all run in tovalen.wasm.
+"use strict";
+
+(function () {
+  const kPictureWidth = 800;
+  const kPictureHeight = 640;
+  const kFormWidth = 1032;
+  const kFormHeight = 748;
+  const kInputLimit = 255;
+  // The largest level file Save can write: 3,757 lines, each at most 11 characters (a minus
+  // sign and ten digits) and CR LF.
+  const kLargestLevelFile = 3757 * (11 + 2);
+  const kSavedFolder = "/saved";
+  const kUploadFolder = "/upload";
+  const kLinkFolder = "/link";
+  const kLevelsFolder = "/Levels";
+
+  const canvas = document.getElementById("M");
+  const context = canvas.getContext("2d", { alpha: false });
+  const editMenu = document.getElementById("EditMenu");
+  const menuBar = document.getElementById("MainMenu1");
+  const status = document.getElementById("PageStatus");
+
+  let game = null;
+  let title = "Tovalen";
+  let ended = false;
+  let started = false;
+  // Every call into the game waits for the one before it: the game handles one event at a time.
+  let queue = Promise.resolve();
+  // Each box carries a number of its own, so that anything waiting for one box to close is not
+  // confused by the next.
+  let boxes = 0;
+
+  // --- calls into the game ---------------------------------------------------------------
+
+  // The events given to the game and not yet handled; the body's data-busy says whether there
+  // are any, for anything that must wait until the game is idle.
+  let pending = 0;
+
+  function send(call) {
+    ++pending;
+    document.body.dataset.busy = "true";
+    const next = queue.then(() => (ended ? undefined : call())).finally(() => {
+      if (--pending === 0) document.body.dataset.busy = "false";
+    });
+    queue = next.catch((error) => {
+      status.textContent = "The game stopped: " + error;
+    });
+    return next;
+  }
+
+  function call(name, types, args) {
+    return game.ccall(name, null, types, args, { async: true });
+  }
+
+  // --- the picture and the labels ----------------------------------------------------------
+
+  // The game's picture as R, G, B, A bytes; only the rectangle given changed.
+  function present(rgba, width, height, left, top, changedWidth, changedHeight) {
+    context.putImageData(new ImageData(rgba, width, height), 0, 0, left, top, changedWidth,
+                         changedHeight);
+    if (!document.body.dataset.firstPicture) {
+      document.body.dataset.firstPicture = String(Math.round(performance.now()));
+    }
+  }
+
+  function label(id, text) {
+    document.getElementById(id).textContent = text;
+  }
+
+  // The form at a size that fits the window: smaller when the window is, whole multiples when
+  // it is larger, so that each picture pixel stays a square block.
+  function fit() {
+    const header = document.getElementById("PageHeader").offsetHeight;
+    const bar = menuBar.offsetHeight;
+    const room = Math.min((window.innerWidth - 8) / kFormWidth,
+                          (window.innerHeight - header - bar - 8) / kFormHeight);
+    const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.25);
+    document.documentElement.style.setProperty("--scale", String(scale));
+  }
+
+  // A picture coordinate for a point of the page: whole picture pixels, so that a fraction of a
+  // pixel left of or above the picture is already outside.
+  function pictureAt(event) {
+    const box = canvas.getBoundingClientRect();
+    return {
+      x: Math.floor(((event.clientX - box.left) * kPictureWidth) / box.width),
+      y: Math.floor(((event.clientY - box.top) * kPictureHeight) / box.height),
+    };
+  }
+
+  // --- menus ---------------------------------------------------------------------------------
+
+  const tileImages = new Map();
+
+  // A tile as a menu picture: white is transparent, as on the desktop.
+  async function tileImage(path) {
+    if (tileImages.has(path)) return tileImages.get(path);
+    const image = new Image();
+    image.src = path.slice(1);
+    await image.decode();
+    const tile = document.createElement("canvas");
+    tile.width = image.width;
+    tile.height = image.height;
+    const draw = tile.getContext("2d");
+    draw.drawImage(image, 0, 0);
+    const pixels = draw.getImageData(0, 0, tile.width, tile.height);
+    for (let i = 0; i < pixels.data.length; i += 4) {
+      if (pixels.data[i] === 255 && pixels.data[i + 1] === 255 && pixels.data[i + 2] === 255) {
+        pixels.data[i + 3] = 0;
+      }
+    }
+    draw.putImageData(pixels, 0, 0);
+    const url = tile.toDataURL();
+    tileImages.set(path, url);
+    return url;
+  }
+
+  function closeMenus() {
+    for (const open of document.querySelectorAll(".menu.open, .menubar .open")) {
+      open.classList.remove("open");
+    }
+    editMenu.hidden = true;
+  }
+
+  function anyMenuOpen() {
+    return !editMenu.hidden || document.querySelector(".menubar .open") !== null;
+  }
+
+  function choose(name) {
+    closeMenus();
+    send(() => game.ccall("tovalen_menu", "number", ["string"], [name], { async: true }));
+  }
+
+  async function buildItems(menu, entries) {
+    for (const entry of entries) {
+      if (entry.caption === "") {
+        const separator = document.createElement("div");
+        separator.className = "separator";
+        separator.setAttribute("role", "separator");
+        separator.dataset.name = entry.name;
+        menu.append(separator);
+        continue;
+      }
+      const item = document.createElement("div");
+      item.className = "item";
+      item.dataset.name = entry.name;
+      item.setAttribute("role", "menuitem");
+      const picture = document.createElement("span");
+      picture.className = "picture";
+      if (entry.picture !== "") {
+        const image = document.createElement("img");
+        image.alt = "";
+        image.src = await tileImage(entry.picture);
+        picture.append(image);
+      }
+      const caption = document.createElement("span");
+      caption.className = "caption";
+      caption.textContent = entry.caption;
+      item.append(picture, caption);
+      menu.append(item);
+      if (entry.children.length > 0) {
+        item.classList.add("has-sub");
+        item.setAttribute("aria-haspopup", "menu");
+        const sub = document.createElement("div");
+        sub.className = "menu sub";
+        sub.setAttribute("role", "menu");
+        sub.dataset.name = entry.name + "Menu";
+        await buildItems(sub, entry.children);
+        item.append(sub);
+        const openSub = () => {
+          for (const sibling of menu.querySelectorAll(":scope > .item.open")) {
+            if (sibling !== item) sibling.classList.remove("open");
+          }
+          item.classList.add("open");
+        };
+        item.addEventListener("pointerenter", openSub);
+        item.addEventListener("click", (event) => {
+          if (event.target.closest(".item") === item) openSub();
+        });
+      } else {
+        item.addEventListener("pointerenter", () => {
+          for (const sibling of menu.querySelectorAll(":scope > .item.open")) {
+            sibling.classList.remove("open");
+          }
+        });
+        item.addEventListener("click", (event) => {
+          event.stopPropagation();
+          choose(entry.name);
+        });
+      }
+    }
+  }
+
+  async function buildMenus(form) {
+    for (const entry of form.MainMenu1) {
+      const top = document.createElement("div");
+      top.className = "top";
+      top.dataset.name = entry.name;
+      top.setAttribute("role", "menuitem");
+      top.setAttribute("aria-haspopup", "menu");
+      const caption = document.createElement("span");
+      caption.className = "caption";
+      caption.textContent = entry.caption;
+      top.append(caption);
+      const menu = document.createElement("div");
+      menu.className = "menu drop";
+      menu.setAttribute("role", "menu");
+      menu.dataset.name = entry.name + "Menu";
+      await buildItems(menu, entry.children);
+      top.append(menu);
+      top.addEventListener("pointerdown", (event) => {
+        if (event.target.closest(".menu")) return;
+        event.stopPropagation();
+        const wasOpen = top.classList.contains("open");
+        closeMenus();
+        if (!wasOpen) top.classList.add("open");
+      });
+      top.addEventListener("pointerenter", () => {
+        const open = menuBar.querySelector(".top.open");
+        if (open && open !== top) {
+          closeMenus();
+          top.classList.add("open");
+        }
+      });
+      menuBar.append(top);
+    }
+    await buildItems(editMenu, form.EditMenu);
+  }
+
+  // The editor's pop-up at a point of the picture, kept inside the window.
+  function popup(x, y) {
+    closeMenus();
+    const box = canvas.getBoundingClientRect();
+    editMenu.hidden = false;
+    const left = box.left + (x * box.width) / kPictureWidth;
+    const top = box.top + (y * box.height) / kPictureHeight;
+    const width = editMenu.offsetWidth;
+    const height = editMenu.offsetHeight;
+    editMenu.style.left =
+        (left + width > window.innerWidth ? Math.max(0, left - width) : left) + window.scrollX + "px";
+    editMenu.style.top =
+        (top + height > window.innerHeight ? Math.max(0, top - height) : top) + window.scrollY + "px";
+  }
+
+  // --- boxes and dialogs ---------------------------------------------------------------------
+
+  // A modal dialog: build fills the body and returns the buttons' handling; the promise settles
+  // with what finish is called with. Escape gives cancelValue.
+  function modal(titleText, className, build, cancelValue) {
+    return new Promise((resolve) => {
+      closeMenus();
+      const dialog = document.createElement("dialog");
+      dialog.className = "box " + className;
+      dialog.dataset.box = String(++boxes);
+      const bar = document.createElement("div");
+      bar.className = "box-title";
+      bar.textContent = titleText;
+      const form = document.createElement("form");
+      form.method = "dialog";
+      const body = document.createElement("div");
+      body.className = "box-body";
+      const buttons = document.createElement("div");
+      buttons.className = "box-buttons";
+      form.append(body, buttons);
+      dialog.append(bar, form);
+      let done = false;
+      const finish = (value) => {
+        if (done) return;
+        done = true;
+        dialog.close();
+        dialog.remove();
+        resolve(value);
+      };
+      dialog.addEventListener("cancel", (event) => {
+        event.preventDefault();
+        finish(cancelValue);
+      });
+      document.body.append(dialog);
+      const focus = build(body, buttons, finish, form);
+      dialog.showModal();
+      if (focus) focus();
+    });
+  }
+
+  function button(caption, name, onClick) {
+    const element = document.createElement("button");
+    element.type = "button";
+    element.textContent = caption;
+    element.dataset.name = name;
+    element.addEventListener("click", onClick);
+    return element;
+  }
+
+  function paragraphs(body, text, icon) {
+    const row = document.createElement("div");
+    row.className = "box-row";
+    if (icon) {
+      const mark = document.createElement("span");
+      mark.className = "icon " + icon;
+      mark.setAttribute("aria-hidden", "true");
+      row.append(mark);
+    }
+    const words = document.createElement("p");
+    words.className = "box-text";
+    words.textContent = text;
+    row.append(words);
+    body.append(row);
+  }
+
+  function message(titleText, text, error) {
+    return modal(titleText, error ? "error" : "message", (body, buttons, finish) => {
+      paragraphs(body, text, error ? "error" : null);
+      const ok = button("OK", "OK", () => finish());
+      buttons.append(ok);
+      return () => ok.focus();
+    }, undefined);
+  }
+
+  function input(caption, prompt, defaultText) {
+    return modal(caption, "input", (body, buttons, finish, form) => {
+      const field = document.createElement("input");
+      field.type = "text";
+      field.maxLength = kInputLimit;
+      field.value = defaultText.slice(0, kInputLimit);
+      field.spellcheck = false;
+      field.autocomplete = "off";
+      field.dataset.name = "Edit";
+      const words = document.createElement("label");
+      words.className = "box-text";
+      words.textContent = prompt;
+      words.append(field);
+      body.append(words);
+      const ok = button("OK", "OK", () => {});
+      ok.type = "submit";
+      buttons.append(ok, button("Cancel", "Cancel", () => finish(defaultText)));
+      form.addEventListener("submit", (event) => {
+        event.preventDefault();
+        finish(field.value);
+      });
+      return () => {
+        field.focus();
+        field.select();
+      };
+    }, defaultText);
+  }
+
+  function confirm(titleText, text) {
+    return modal(titleText, "confirm", (body, buttons, finish) => {
+      paragraphs(body, text, "warning");
+      const no = button("No", "No", () => finish(false));
+      buttons.append(button("Yes", "Yes", () => finish(true)), no);
+      return () => no.focus();
+    }, false);
+  }
+
+  // The patterns of a dialog filter "Text File (*.txt)|*.txt" as one test of a file name.
+  function filterTest(filter) {
+    const parts = filter.split("|");
+    const patterns = [];
+    for (let i = 1; i < parts.length; i += 2) {
+      for (const pattern of parts[i].split(";")) if (pattern.trim()) patterns.push(pattern.trim());
+    }
+    if (patterns.length === 0) return () => true;
+    const tests = patterns.map((pattern) => new RegExp(
+        "^" + pattern.replace(/[.+^${}()|[\]\\]/g, "\\$&").replace(/\*/g, ".*").replace(/\?/g, ".") +
+        "$", "i"));
+    return (name) => tests.some((test) => test.test(name));
+  }
+
+  function filesIn(folder, test) {
+    let names = [];
+    try {
+      names = game.FS.readdir(folder);
+    } catch (error) {
+      return [];
+    }
+    return names.filter((name) => {
+      if (name === "." || name === ".." || !test(name)) return false;
+      return game.FS.isFile(game.FS.stat(folder + "/" + name).mode);
+    }).sort();
+  }
+
+  // A list of files to pick from; pick(path) on a click, open(path) on a double click.
+  function fileList(heading, folder, names, pick, open) {
+    const section = document.createElement("section");
+    section.className = "file-section";
+    const caption = document.createElement("h2");
+    caption.textContent = heading;
+    section.append(caption);
+    const list = document.createElement("ul");
+    list.className = "files";
+    list.setAttribute("role", "listbox");
+    list.dataset.folder = folder;
+    for (const name of names) {
+      const entry = document.createElement("li");
+      entry.textContent = name;
+      entry.dataset.file = folder + "/" + name;
+      entry.setAttribute("role", "option");
+      entry.tabIndex = 0;
+      entry.addEventListener("click", () => {
+        for (const other of entry.closest(".box").querySelectorAll(".files li.chosen")) {
+          other.classList.remove("chosen");
+        }
+        entry.classList.add("chosen");
+        pick(entry.dataset.file, name);
+      });
+      entry.addEventListener("dblclick", () => open(entry.dataset.file, name));
+      list.append(entry);
+    }
+    if (names.length === 0) {
+      const none = document.createElement("li");
+      none.className = "none";
+      none.textContent = "None yet";
+      list.append(none);
+    }
+    section.append(list);
+    return section;
+  }
+
+  function open(titleText, filter) {
+    const test = filterTest(filter);
+    return modal(titleText, "files open-level", (body, buttons, finish, form) => {
+      let chosen = null;
+      const openButton = button("Open", "Open", () => {});
+      openButton.type = "submit";
+      openButton.disabled = true;
+      const pick = (path) => {
+        chosen = path;
+        openButton.disabled = false;
+      };
+      body.append(fileList("Shipped levels", kLevelsFolder, filesIn(kLevelsFolder, test), pick,
+                           finish));
+      body.append(fileList("Saved in this browser", kSavedFolder, filesIn(kSavedFolder, test),
+                           pick, finish));
+      const picker = document.createElement("input");
+      picker.type = "file";
+      picker.id = "FromFile";
+      picker.hidden = true;
+      const accept = filter.split("|").filter((_, i) => i % 2 === 1).join(";")
+          .split(";").map((p) => p.trim().replace(/^\*/, "")).filter((p) => p.startsWith("."));
+      if (accept.length > 0) picker.accept = accept.join(",");
+      picker.addEventListener("change", async () => {
+        const file = picker.files[0];
+        if (!file) return;
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        const name = file.name.replace(/\//g, "_") || "level.txt";
+        const path = kUploadFolder + "/" + name;
+        game.FS.writeFile(path, bytes);
+        finish(path);
+      });
+      const fromFile = button("From a file\u2026", "FromFile", () => picker.click());
+      fromFile.classList.add("from-file");
+      body.append(picker);
+      buttons.append(fromFile, openButton, button("Cancel", "Cancel", () => finish(null)));
+      form.addEventListener("submit", (event) => {
+        event.preventDefault();
+        if (chosen) finish(chosen);
+      });
+      return () => {
+        const first = body.querySelector(".files li[data-file]");
+        if (first) first.focus();
+      };
+    }, null);
+  }
+
+  function save(titleText, preset, filter) {
+    const test = filterTest(filter);
+    return modal(titleText, "files save-level", (body, buttons, finish, form) => {
+      const field = document.createElement("input");
+      field.type = "text";
+      field.value = preset;
+      field.spellcheck = false;
+      field.autocomplete = "off";
+      field.dataset.name = "FileName";
+      const saveButton = button("Save", "Save", () => {});
+      saveButton.type = "submit";
+      const accept = () => {
+        if (field.value !== "") finish(kSavedFolder + "/" + field.value);
+      };
+      const update = () => {
+        saveButton.disabled = field.value === "";
+      };
+      field.addEventListener("input", update);
+      body.append(fileList("Saved in this browser", kSavedFolder, filesIn(kSavedFolder, test),
+                           (path, name) => {
+                             field.value = name;
+                             update();
+                           },
+                           (path, name) => {
+                             field.value = name;
+                             accept();
+                           }));
+      const words = document.createElement("label");
+      words.className = "box-text";
+      words.textContent = "File name:";
+      words.append(field);
+      body.append(words);
+      buttons.append(saveButton, button("Cancel", "Cancel", () => finish(null)));
+      form.addEventListener("submit", (event) => {
+        event.preventDefault();
+        accept();
+      });
+      update();
+      return () => {
+        field.focus();
+        field.select();
+      };
+    }, null);
+  }
+
+  function persist() {
+    return new Promise((resolve, reject) => {
+      game.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+    });
+  }
+
+  // A level Save wrote: kept in this browser's storage, and offered as a download.
+  async function saved(path) {
+    const name = path.slice(path.lastIndexOf("/") + 1);
+    try {
+      await persist();
+      status.textContent = "Saved " + name + " in this browser.";
+    } catch (error) {
+      status.textContent = "Saved " + name + ", but this browser would not keep it: " + error;
+    }
+    const bytes = game.FS.readFile(path);
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+    link.download = name;
+    link.className = "download";
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  function close() {
+    ended = true;
+    closeMenus();
+    document.getElementById("MainScr").hidden = true;
+    document.getElementById("CopyLink").disabled = true;
+    document.getElementById("Ended").hidden = false;
+    document.getElementById("StartAgain").focus();
+  }
+
+  function focus() {
+    if (document.activeElement && document.activeElement !== document.body) {
+      document.activeElement.blur();
+    }
+  }
+
+  // --- level links ---------------------------------------------------------------------------
+
+  function base64url(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }
+
+  // The bytes of a link's code, or null when it is not base64url.
+  function unbase64url(code) {
+    if (!/^[A-Za-z0-9_-]*$/.test(code) || code.length % 4 === 1) return null;
+    const text = atob(code.replace(/-/g, "+").replace(/_/g, "/"));
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
+
+  async function deflate(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream("deflate-raw"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // Inflates at most limit bytes: {bytes}, {tooLarge: true} as soon as the output passes the
+  // limit (the rest is never inflated), or {broken: true}.
+  async function inflate(bytes, limit) {
+    const reader = new Blob([bytes]).stream()
+        .pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+    const chunks = [];
+    let size = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > limit) {
+          reader.cancel().catch(() => {});
+          return { tooLarge: true };
+        }
+        chunks.push(value);
+      }
+    } catch (error) {
+      return { broken: true };
+    }
+    const out = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      out.set(chunk, at);
+      at += chunk.length;
+    }
+    return { bytes: out };
+  }
+
+  async function openLink(code) {
+    const packed = unbase64url(code);
+    const level = packed === null ? { broken: true } : await inflate(packed, kLargestLevelFile);
+    if (level.broken) {
+      await message(title, "The level link is damaged: its code does not decode.", true);
+      return;
+    }
+    if (level.tooLarge) {
+      await message(title, "The level link is refused: its level would be larger than " +
+                    kLargestLevelFile + " bytes, the most a level file can have.", true);
+      return;
+    }
+    const path = kLinkFolder + "/level.txt";
+    game.FS.writeFile(path, level.bytes);
+    await call("tovalen_open_level", ["string"], [path]);
+  }
+
+  function linkCode() {
+    const match = /^#level=(.*)$/.exec(location.hash);
+    return match ? match[1] : null;
+  }
+
+  async function copyLink() {
+    const path = kLinkFolder + "/current.txt";
+    if (game.ccall("tovalen_write_level", "number", ["string"], [path]) !== 1) {
+      status.textContent = "The level could not be written for its link.";
+      return;
+    }
+    const code = base64url(await deflate(game.FS.readFile(path)));
+    const link = location.origin + location.pathname + "#level=" + code;
+    const field = document.getElementById("LevelLink");
+    field.value = link;
+    try {
+      await navigator.clipboard.writeText(link);
+      status.textContent = "Link copied.";
+    } catch (error) {
+      field.select();
+      status.textContent = "Link ready: copy it from the field.";
+    }
+  }
+
+  // --- keys ----------------------------------------------------------------------------------
+
+  // KeyboardEvent.code to the Windows virtual-key code the desktop window gives for the key.
+  const kKeyCodes = new Map([
+    ["Backspace", 8], ["Tab", null], ["NumpadClear", 12], ["Enter", 13], ["NumpadEnter", 13],
+    ["ShiftLeft", 16], ["ShiftRight", 16], ["ControlLeft", 17], ["ControlRight", 17],
+    ["AltLeft", 18], ["AltRight", 18], ["Pause", 19], ["CapsLock", 20], ["Escape", 27],
+    ["Space", 32], ["PageUp", 33], ["PageDown", 34], ["End", 35], ["Home", 36],
+    ["ArrowLeft", 37], ["ArrowUp", 38], ["ArrowRight", 39], ["ArrowDown", 40], ["Insert", 45],
+    ["Delete", 46], ["MetaLeft", 91], ["MetaRight", 92], ["ContextMenu", 93], ["NumLock", 144],
+    ["ScrollLock", 145], ["Semicolon", 186], ["Equal", 187], ["Comma", 188], ["Minus", 189],
+    ["Period", 190], ["Slash", 191], ["Backquote", 192], ["BracketLeft", 219],
+    ["Backslash", 220], ["BracketRight", 221], ["Quote", 222], ["NumpadMultiply", 106],
+    ["NumpadAdd", 107], ["NumpadSubtract", 109], ["NumpadDecimal", 110], ["NumpadDivide", 111],
+    ["NumpadEqual", 187],
+  ]);
+  // A keypad digit key without Num Lock is the key printed under the digit.
+  const kKeypadMoves = new Map([
+    ["Home", 36], ["ArrowUp", 38], ["PageUp", 33], ["ArrowLeft", 37], ["Clear", 12],
+    ["ArrowRight", 39], ["End", 35], ["ArrowDown", 40], ["PageDown", 34], ["Insert", 45],
+    ["Delete", 46],
+  ]);
+
+  function virtualKey(event) {
+    const code = event.code;
+    let match = /^Key([A-Z])$/.exec(code);
+    if (match) return match[1].charCodeAt(0);
+    match = /^Digit([0-9])$/.exec(code);
+    if (match) return 48 + Number(match[1]);
+    match = /^F([0-9]+)$/.exec(code);
+    if (match && Number(match[1]) >= 1 && Number(match[1]) <= 24) return 111 + Number(match[1]);
+    if (/^Numpad[0-9]$/.test(code) || code === "NumpadDecimal") {
+      if (/^[0-9]$/.test(event.key)) return event.key.charCodeAt(0);
+      if (kKeypadMoves.has(event.key)) return kKeypadMoves.get(event.key);
+      if (code === "NumpadDecimal") return 110;
+      return null;
+    }
+    return kKeyCodes.has(code) ? kKeyCodes.get(code) : null;
+  }
+
+  function onKeyDown(event) {
+    if (!started || ended || document.querySelector("dialog[open]")) return;
+    if (anyMenuOpen()) {
+      if (event.key === "Escape") closeMenus();
+      event.preventDefault();
+      return;
+    }
+    if (event.target.closest && event.target.closest("#PageHeader, #Ended")) return;
+    const key = virtualKey(event);
+    if (key === null) return;
+    // Browser shortcuts (with Control or Meta, and the function keys) still work as well.
+    if (!event.ctrlKey && !event.metaKey && !/^F[0-9]+$/.test(event.code)) event.preventDefault();
+    send(() => call("tovalen_key", ["number"], [key]));
+  }
+
+  // --- mouse ---------------------------------------------------------------------------------
+
+  let pressed = null;
+
+  function onPointerDown(event) {
+    if (event.button > 2) return;
+    if (anyMenuOpen()) {
+      // The press that closes a menu goes no further, as on the desktop.
+      closeMenus();
+      return;
+    }
+    if (event.target !== canvas) return;
+    pressed = event.pointerId;
+    canvas.setPointerCapture(event.pointerId);
+  }
+
+  function onPointerUp(event) {
+    if (pressed !== event.pointerId) return;
+    pressed = null;
+    if (event.button > 2 || !started || ended) return;
+    const at = pictureAt(event);
+    send(() => call("tovalen_release", ["number", "number", "number"],
+                    [event.button, at.x, at.y]));
+  }
+
+  // --- start ---------------------------------------------------------------------------------
+
+  function seedFromQuery() {
+    const seed = new URLSearchParams(location.search).get("seed");
+    if (seed === null || !/^[0-9]{1,10}$/.test(seed) || Number(seed) > 4294967295) return null;
+    return Number(seed);
+  }
+
+  async function fetchBytes(path) {
+    const response = await fetch(path);
+    if (!response.ok) throw new Error(path + ": " + response.status);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  function makeFolders(path) {
+    let at = "";
+    for (const part of path.split("/").filter(Boolean)) {
+      at += "/" + part;
+      try {
+        game.FS.mkdir(at);
+      } catch (error) {
+        // The folder is there already.
+      }
+    }
+  }
+
+  async function start() {
+    const page = { message, input, open, save, confirm, saved, label, present, popup, close, focus };
+    game = await createTovalen({ page });
+    const form = JSON.parse(game.UTF8ToString(game.ccall("tovalen_form", "number", [], [])));
+    title = "Tovalen";
+    label("Lives", form.Lives);
+    label("ScoreL", form.ScoreL);
+    for (const folder of [kLevelsFolder, kSavedFolder, kUploadFolder, kLinkFolder]) {
+      makeFolders(folder);
+    }
+    const levels = await (await fetch("levels.json")).json();
+    await Promise.all([
+      ...form.tiles.map(async (path) => {
+        makeFolders(path.slice(0, path.lastIndexOf("/")));
+        game.FS.writeFile(path, await fetchBytes(path.slice(1)));
+      }),
+      ...levels.map(async (name) => {
+        game.FS.writeFile(kLevelsFolder + "/" + name, await fetchBytes("Levels/" + name));
+      }),
+      // The menus' pictures are decoded side by side before the menus are built.
+      ...form.tiles.map((path) => tileImage(path)),
+    ]);
+    await buildMenus(form);
+    game.FS.mount(game.FS.filesystems.IDBFS, {}, kSavedFolder);
+    await new Promise((resolve) => game.FS.syncfs(true, () => resolve()));
+    fit();
+
+    window.addEventListener("keydown", onKeyDown);
+    document.addEventListener("pointerdown", onPointerDown);
+    canvas.addEventListener("pointerup", onPointerUp);
+    canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+    editMenu.addEventListener("pointerdown", (event) => event.stopPropagation());
+    menuBar.addEventListener("pointerdown", (event) => event.stopPropagation());
+    document.getElementById("CopyLink").addEventListener("click", () => send(copyLink));
+    window.addEventListener("hashchange", () => {
+      const code = linkCode();
+      if (code !== null) send(() => openLink(code));
+    });
+
+    const seed = seedFromQuery();
+    await send(() => call("tovalen_start", ["number", "number"],
+                          [seed === null ? 0 : 1, seed === null ? 0 : seed]));
+    started = true;
+    document.getElementById("CopyLink").disabled = ended;
+    const code = linkCode();
+    if (code !== null) await send(() => openLink(code));
+    document.body.dataset.ready = "true";
+  }
+
+  context.fillStyle = "#ffffff";
+  context.fillRect(0, 0, kPictureWidth, kPictureHeight);
+  window.addEventListener("resize", fit);
+  document.getElementById("StartAgain").addEventListener("click", () => location.reload());
+  fit();
+  start().catch((error) => {
+    status.textContent = "The game could not start: " + error;
+  });
+})();
