@@ -39,10 +39,13 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void Save1Click();
   void Load1Click();
   // Load's work once a file is chosen: reads the level at path, stores it, then DrawUnits,
-  // DrawShip, FireZones, LivesShown := ShipLives, UpdateM and the lives label. The ground and
-  // the score are not part of a level, so neither is redrawn: the level is played on the
-  // ground and with the score already on screen. The file is read and converted whole before
-  // anything is stored, so a bad file leaves world and picture as they were.
+  // DrawShip, FireZones, LivesShown := ShipLives, UpdateM and the lives label.
+  // Why this order: the whole level is stored before anything is drawn, so the guns, the ship
+  // and the zones built from both all show the new level; the picture changes at UpdateM and
+  // the lives label right after it, and both reach the screen together when the command ends.
+  // The ground and the score are not part of a level, so neither is redrawn: the level is
+  // played on the ground and with the score already on screen. The file is read and converted
+  // whole before anything is stored, so a bad file leaves world and picture as they were.
   void LoadLevel(const std::string& path);
   void Exit1Click();
   void HowtoPlay1Click();
