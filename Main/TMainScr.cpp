@@ -10,7 +10,6 @@
 #include "platform/Convert.h"
 #include "platform/Error.h"
 #include "world/NewGame.h"
-#include "world/Resets.h"
 #include "world/Turn.h"
 
 #ifndef TOVALEN_AUTHOR_EMAIL
@@ -157,25 +156,7 @@ void TMainScr::FormShow() {
   world_.ZonesShown = world::ZonesVisible;
   services_.FocusWindow();
   render::CreateLayers(layers_);
-  world::RandomGround(world_, random_);
-  render::DrawGround(layers_, world_);
-  world_.ShipX = 20;
-  world_.ShipY = 16;
-  world_.ShipLives = 3;
-  world_.ShipDir = world::Top;
-  world_.Score = 0;
-  ScoreLabel();
-  world_.ShipGun = 5;
-  world::ClearUnits(world_);
-  world_.FinishX = 5;
-  world_.FinishY = 5;
-  world::RandomUnits(world_, random_, 500, 6);
-  DrawUnits();
-  DrawShip();
-  FireZones();
-  world_.LivesShown = world_.ShipLives;
-  LivesLabel();
-  UpdateM();
+  world::StartLevel(world_, random_, *this);
 }
 
 void TMainScr::Exit1Click() { services_.Close(); }
@@ -183,9 +164,9 @@ void TMainScr::Exit1Click() { services_.Close(); }
 // --- playing --------------------------------------------------------------------------------
 
 void TMainScr::FormKeyDown(std::uint16_t key) { world::FormKeyDown(world_, *this, key); }
-void TMainScr::KeyPressin() { world::KeyPressin(world_, *this); }
-void TMainScr::PosCheck() { world::PosCheck(world_, *this); }
-void TMainScr::killship() { world::killship(world_, *this); }
+void TMainScr::KeyPressin(world::World& world) { world::KeyPressin(world, *this); }
+void TMainScr::PosCheck(world::World& world) { world::PosCheck(world, *this); }
+void TMainScr::killship(world::World& world) { world::killship(world, *this); }
 
 void TMainScr::NewGame1Click() {
   WithRollback([this] { world::NewGame(world_, random_, *this); });
@@ -275,7 +256,7 @@ void TMainScr::LoadLevel(const std::string& path) {
   editor::ApplyLevel(world_, editor::ReadLevel(path));
   DrawUnits();
   DrawShip();
-  FireZones();
+  FireZones(world_);
   world_.LivesShown = world_.ShipLives;
   UpdateM();
   LivesLabel();
@@ -318,11 +299,9 @@ void TMainScr::About1Click() {
 
 // --- drawing --------------------------------------------------------------------------------
 
-void TMainScr::FireZones() { world::FireZones(world_, *this); }
+void TMainScr::FireZones(world::World& world) { world::FireZones(world, *this); }
 void TMainScr::DrawShip() { render::DrawShip(layers_, world_); }
 void TMainScr::DrawUnits() { render::DrawUnits(layers_, world_); }
-void TMainScr::Getimg() { render::Getimg(layers_); }
-void TMainScr::layerem() { render::layerem(layers_, world_); }
 
 void TMainScr::UpdateM() {
   render::UpdateM(layers_, world_);

@@ -38,7 +38,14 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void NewGame1Click();
   void Save1Click();
   void Load1Click();
-  // Load's work once a file is chosen: reads the level at path and repaints.
+  // Load's work once a file is chosen: reads the level at path, stores it, then DrawUnits,
+  // DrawShip, FireZones, LivesShown := ShipLives, UpdateM and the lives label.
+  // Why this order: the whole level is stored before anything is drawn, so the guns, the ship
+  // and the zones built from both all show the new level; the picture changes at UpdateM and
+  // the lives label right after it, and both reach the screen together when the command ends.
+  // The ground and the score are not part of a level, so neither is redrawn: the level is
+  // played on the ground and with the score already on screen. The file is read and converted
+  // whole before anything is stored, so a bad file leaves world and picture as they were.
   void LoadLevel(const std::string& path);
   void Exit1Click();
   void HowtoPlay1Click();
@@ -59,15 +66,18 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void DeleteFinish1Click();
   void SetLives1Click();
 
-  // The turn and the drawing methods.
-  void KeyPressin();
-  void PosCheck();
-  void killship();
-  void FireZones();
+  // The steps of a turn, which the rules of world/Turn.h run through the window: FormKeyDown
+  // hands the key to KeyPressin, which calls FireZones and PosCheck, which may call killship.
+  // Each is the rule of the same name; world is always this window's own.
+  void KeyPressin(world::World& world) override;
+  void PosCheck(world::World& world) override;
+  void killship(world::World& world) override;
+  void FireZones(world::World& world) override;
+
+  // The drawing methods. Loading a tile (Getimg) and composing the layers (layerem) are
+  // render's own steps inside these.
   void DrawShip() override;
   void DrawUnits() override;
-  void Getimg();
-  void layerem();
   void UpdateM() override;
 
   const world::World& World() const { return world_; }

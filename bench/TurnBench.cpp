@@ -123,7 +123,7 @@ BENCHMARK(BM_TurnFileReadsOnly);
 
 void BM_FireZones(benchmark::State& state) {
   bench::Game game(kMostGuns);
-  for (auto _ : state) game.form.FireZones();
+  for (auto _ : state) game.form.FireZones(game.form.World());
 }
 BENCHMARK(BM_FireZones);
 

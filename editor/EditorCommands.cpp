@@ -51,7 +51,7 @@ void PlaceShip(world::World& world, world::GameView& view, std::int32_t directio
   view.LivesLabel();
   world.ShipGun = view.AskNumber("Add Ship", "Enter a Gun Size for the Ship", "3");
   view.DrawShip();
-  world::FireZones(world, view);
+  view.FireZones(world);
   view.UpdateM();
 }
 
@@ -73,7 +73,7 @@ void DeleteGun(world::World& world, world::GameView& view) {
     }
   }
   view.DrawUnits();
-  world::FireZones(world, view);
+  view.FireZones(world);
   view.UpdateM();
 }
 
@@ -82,7 +82,7 @@ void DeleteShip(world::World& world, world::GameView& view) {
   world.LivesShown = 0;
   view.LivesLabel();
   view.DrawShip();
-  world::FireZones(world, view);
+  view.FireZones(world);
   view.UpdateM();
 }
 
@@ -117,7 +117,7 @@ void NewMap(world::World& world, platform::Random& random, world::GameView& view
   world.FinishY = -1;
   view.DrawUnits();
   view.DrawShip();
-  world::FireZones(world, view);
+  view.FireZones(world);
   world.LivesShown = world.ShipLives;
   view.UpdateM();
   view.LivesLabel();

@@ -44,8 +44,20 @@ void DeleteFinish(world::World& world, world::GameView& view);
 // No repaint.
 void SetLives(world::World& world, world::GameView& view);
 
-// An empty map on fresh ground: zones shown, new ground, the ship at (20, 16) with 0 lives,
-// gun 5, facing up, score 0 (label untouched), no guns, the finish at (-1, -1).
+// New Map, an empty map on fresh ground: ZonesShown := 2 and the window's focus; RandomGround,
+// DrawGround; the ship at (20, 16) with 0 lives, gun 5, facing up, Score := 0 (label
+// untouched); ClearUnits, the finish at (-1, -1); then DrawUnits, DrawShip, FireZones,
+// LivesShown := 0, UpdateM, the lives label, and UpdateM twice more.
+//
+// Why this order: nothing reaches the picture before the first UpdateM, so the player sees the
+// old level give way to the empty one in a single step, and the order of the layers among
+// themselves does not show. The ground is painted here and at start-up only, since no other
+// command changes it; the guns, ship and zone layers come out empty, as there are no guns, a
+// ship with 0 lives is not drawn and nothing fires. ZonesShown := 2 and the focus repeat
+// start-up's first steps; the editor refuses the G key, so the zones are shown already. The two
+// further UpdateM compose the same picture again and show nothing new; they are the game's own
+// sequence, kept because a front end sees every picture it is handed. The score label is left
+// alone, so the old score stays on screen until a command sets the label.
 void NewMap(world::World& world, platform::Random& random, world::GameView& view);
 
 }  // namespace editor

@@ -2,12 +2,7 @@
 // files through our own decoder.
 #include "platform/Bitmap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,7 +10,7 @@
 
 #include "platform/Bmp.h"
 #include "platform/Error.h"
-#include "platform/FileDescriptor.h"
+#include "platform/WholeFile.h"
 
 namespace platform {
 
@@ -86,36 +81,6 @@ bool ClipToPixels(const Span& span, std::int32_t limit, std::int32_t& first, std
   return first <= last;
 }
 
-// Reads everything from fd into bytes, reusing its storage; 0 or the errno of the failure.
-int ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return errno;
-  if (S_ISDIR(status.st_mode)) return EISDIR;
-  // A regular file's size is known, so one read of one byte more than that reaches its end,
-  // and a short read that stops exactly there needs no second read to tell. Files whose size
-  // says nothing (those of /proc show 0) are read until a read returns nothing.
-  const bool sized =
-      S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size < (std::int64_t{1} << 30);
-  const std::size_t size = sized ? static_cast<std::size_t>(status.st_size) : 0;
-  const std::size_t expected = sized ? size + 1 : 65536;
-  if (bytes.size() < expected) bytes.resize(expected);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const std::size_t wanted = bytes.size() - used;
-    const ssize_t got = ::read(fd, bytes.data() + used, wanted);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-    if (sized && used == size && static_cast<std::size_t>(got) < wanted) break;
-  }
-  bytes.resize(used);
-  return 0;
-}
-
 // Storage for LoadFromFile's reads, kept between calls; given back when a large file grew it.
 constexpr std::size_t kKeptReadBuffer = std::size_t{1} << 20;
 
@@ -152,10 +117,7 @@ void Bitmap::Reset(std::int32_t width, std::int32_t height) {
 void Bitmap::Fill(Pixel colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
 void ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) throw FileOpenError(path, std::strerror(errno));
-  const int error = ReadAll(file.Get(), bytes);
-  if (error != 0) throw FileOpenError(path, std::strerror(error));
+  if (const int error = ReadFileBytes(path, bytes)) throw FileOpenError(path, std::strerror(error));
 }
 
 void Bitmap::DrawTransparent(Bitmap& target, std::int64_t x, std::int64_t y) const {

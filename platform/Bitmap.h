@@ -99,9 +99,9 @@ inline void DrawTransparentRow(const Pixel* from, Pixel* to, std::size_t count) 
   }
 }
 
-// Reads the whole file at path into bytes, reusing its storage; afterwards bytes.size() is the
-// file's size. Throws FileOpenError, with path in the message, when the file cannot be opened or
-// read, exactly as LoadFromFile does.
+// ReadFileBytes (platform/WholeFile.h) with the bitmap loader's error: throws FileOpenError,
+// with path in the message, when the file cannot be opened or read, exactly as LoadFromFile
+// does.
 void ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 }  // namespace platform

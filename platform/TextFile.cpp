@@ -12,6 +12,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileDescriptor.h"
+#include "platform/WholeFile.h"
 
 namespace platform {
 
@@ -100,26 +101,9 @@ std::vector<std::string> SplitLines(std::string_view content) {
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) ThrowForErrno(errno);
-  struct stat status {};
-  if (::fstat(file.Get(), &status) != 0) ThrowForErrno(errno);
-  if (S_ISDIR(status.st_mode)) ThrowForErrno(EISDIR);
-
-  std::string content;
-  std::size_t used = 0;
-  for (;;) {
-    if (content.size() - used < kChunkSize) content.resize(used + kChunkSize);
-    const ssize_t got = ::read(file.Get(), content.data() + used, content.size() - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowForErrno(errno);
-    }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-  }
-  content.resize(used);
-  return SplitLines(content);
+  std::vector<std::uint8_t> bytes;
+  if (const int error = ReadFileBytes(path, bytes)) ThrowForErrno(error);
+  return SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void WriteLinesAtomic(const std::string& path, const std::vector<std::string>& lines,

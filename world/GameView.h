@@ -1,10 +1,13 @@
 // What the game's rules need from the window while they run: messages, number questions,
-// label updates and the repaint routines. The rules call these in the game's fixed order;
-// the main window implements them, and a silent view lets tools run the same rules headless.
+// label updates and the repaint routines, and the steps of a turn. The rules call these in the
+// game's fixed order; the main window implements them, and a silent view lets tools run the
+// same rules headless.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "world/World.h"
 
 namespace world {
 
@@ -28,6 +31,15 @@ class GameView {
   virtual void DrawGround() = 0;
   // Gives the main window the keyboard focus.
   virtual void FocusWindow() = 0;
+
+  // The steps that hold other steps: a turn, the position check, a death, and rebuilding the
+  // zones. The rules never call one of these rules directly but always through the view, so a
+  // window whose methods bear these names has every turn pass through them. Each one here is
+  // just the rule of the same name (world/Turn.h).
+  virtual void KeyPressin(World& world);
+  virtual void PosCheck(World& world);
+  virtual void killship(World& world);
+  virtual void FireZones(World& world);
 };
 
 // A view that shows nothing; AskNumber is not expected and returns the default's value.

@@ -1,10 +1,31 @@
-// New Game: a random level built from eight typed numbers.
+// The start level and New Game: random levels on the world's own generator.
 #include "world/NewGame.h"
 
 #include "world/Resets.h"
-#include "world/Turn.h"
 
 namespace world {
+
+void StartLevel(World& world, platform::Random& random, GameView& view) {
+  RandomGround(world, random);
+  view.DrawGround();
+  world.ShipX = 20;
+  world.ShipY = 16;
+  world.ShipLives = 3;
+  world.ShipDir = Top;
+  world.Score = 0;
+  view.ScoreLabel();
+  world.ShipGun = 5;
+  ClearUnits(world);
+  world.FinishX = 5;
+  world.FinishY = 5;
+  RandomUnits(world, random, 500, 6);
+  view.DrawUnits();
+  view.DrawShip();
+  view.FireZones(world);
+  world.LivesShown = world.ShipLives;
+  view.LivesLabel();
+  view.UpdateM();
+}
 
 void NewGame(World& world, platform::Random& random, GameView& view) {
   const std::int32_t count = view.AskNumber(
@@ -36,7 +57,7 @@ void NewGame(World& world, platform::Random& random, GameView& view) {
 
   view.DrawUnits();
   view.DrawShip();
-  FireZones(world, view);
+  view.FireZones(world);
   world.LivesShown = world.ShipLives;
   view.UpdateM();
   view.LivesLabel();

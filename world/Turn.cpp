@@ -13,7 +13,7 @@ void FireZones(World& world, GameView& view) {
 void Repaint(World& world, GameView& view) {
   view.DrawUnits();
   view.DrawShip();
-  FireZones(world, view);
+  view.FireZones(world);
   view.UpdateM();
 }
 
@@ -21,7 +21,7 @@ void FormKeyDown(World& world, GameView& view, std::uint16_t key) {
   if (world.GameVersion == GameVersionEditor) view.Message(kGameOnlyMessage);
   if (world.GameVersion == GameVersionGame) {
     world.KeyCode = key;
-    KeyPressin(world, view);
+    view.KeyPressin(world);
   }
 }
 
@@ -90,8 +90,8 @@ void ApplyKey(World& world) {
 void KeyPressin(World& world, GameView& view) {
   if (world.ShipLives > 0) {
     ApplyKey(world);
-    FireZones(world, view);
-    PosCheck(world, view);
+    view.FireZones(world);
+    view.PosCheck(world);
   }
   if (world.KeyCode == KeyG) {
     world.ZonesShown = world.ZonesShown == ZonesVisible ? ZonesHidden : ZonesVisible;
@@ -100,7 +100,7 @@ void KeyPressin(World& world, GameView& view) {
 }
 
 void PosCheck(World& world, GameView& view) {
-  if (UnderGunFire(ZoneAt(world, world.ShipX, world.ShipY))) killship(world, view);
+  if (UnderGunFire(ZoneAt(world, world.ShipX, world.ShipY))) view.killship(world);
 
   if (world.FinishX == world.ShipX && world.FinishY == world.ShipY) {
     view.Message(kWonMessage);
@@ -118,7 +118,7 @@ void PosCheck(World& world, GameView& view) {
       world.Score = SaturatingAdd(world.Score, 50);
       view.ScoreLabel();
     }
-    if (world.UnitX[s] == world.ShipX && world.UnitY[s] == world.ShipY) killship(world, view);
+    if (world.UnitX[s] == world.ShipX && world.UnitY[s] == world.ShipY) view.killship(world);
   }
 
   Repaint(world, view);

@@ -1,5 +1,7 @@
 // One turn of the game: the key table, moving and turning, the position check with its
-// deaths, destroyed guns, points and the win.
+// deaths, destroyed guns, points and the win. Wherever one of these rules holds another
+// (KeyPressin, PosCheck, killship, FireZones), it calls it through the view
+// (GameView::PosCheck and so on), so the window runs each step through its own method.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +27,15 @@ inline const std::string kEditorOnlyMessage =
 inline const std::string kWonMessage = "Well Done You Have Won!!!";
 inline const std::string kDeadMessage = "Go away and cry cos u r dead!";
 
-// Rebuilds ZoneMap and paints the zone layer.
+// Rebuilds ZoneMap and paints the zone layer (view.PaintZones).
 void FireZones(World& world, GameView& view);
 
 // The full repaint: DrawUnits, DrawShip, FireZones, UpdateM.
 void Repaint(World& world, GameView& view);
 
 // A key-down: in the editor version the refusal message; in the game version KeyCode := key
-// and one turn.
+// and one turn (view.KeyPressin). The headless entry to a turn: tools call it with their own
+// view.
 void FormKeyDown(World& world, GameView& view, std::uint16_t key);
 
 // One turn for KeyCode: while the ship has lives, the key's move or turn (arrows, C, V), then

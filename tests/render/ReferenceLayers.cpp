@@ -1,14 +1,8 @@
 // The straightforward drawing of the field: whole layers cleared and redrawn, plain copies.
 #include "ReferenceLayers.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -35,43 +29,6 @@ void DrawOnCells(Layers& layers, platform::Bitmap& layer, const world::GridMap& 
       if (test(map[x][y])) DrawTileAtCell(layers, layer, x, y);
     }
   }
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) throw platform::FileOpenError(path, std::strerror(errno));
-  struct stat status {};
-  if (::fstat(file.Get(), &status) != 0) throw platform::FileOpenError(path, std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) throw platform::FileOpenError(path, std::strerror(EISDIR));
-
-  std::vector<std::uint8_t> bytes;
-  std::size_t used = 0;
-  for (;;) {
-    if (bytes.size() - used < 65536) bytes.resize(used + 65536);
-    const ssize_t got = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw platform::FileOpenError(path, std::strerror(errno));
-    }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-  }
-  bytes.resize(used);
-  return bytes;
 }
 
 }  // namespace
@@ -120,7 +77,8 @@ void DrawTransparent(const platform::Bitmap& source, platform::Bitmap& target, s
 }
 
 void LoadFromFile(platform::Bitmap& bitmap, const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  std::vector<std::uint8_t> bytes;
+  platform::ReadWholeFile(path, bytes);
   bitmap = platform::DecodeBmp(bytes);
 }
 

@@ -1,10 +1,12 @@
-// New Game: the eight questions in order, the level they build, and what they leave alone.
+// The start level, and New Game: the eight questions in order, the level they build, and what
+// they leave alone.
 #include <gtest/gtest.h>
 
 #include "platform/Error.h"
 #include "support/RecordingView.h"
 #include "world/NewGame.h"
 #include "world/Resets.h"
+#include "world/Zones.h"
 
 namespace {
 
@@ -21,6 +23,39 @@ World Started() {
   w.ZonesShown = ZonesHidden;
   w.Score = 777;
   return w;
+}
+
+TEST(StartLevel, BuildsTheLevelThenDrawsItLayerByLayer) {
+  World w = Started();
+  w.FinishX = w.FinishY = 9;
+  w.PickCol = 7;
+  const World before = w;
+  RecordingView view(w);
+  platform::Random random(77);
+  StartLevel(w, random, view);
+
+  EXPECT_EQ(view.calls, (Calls{"DrawGround", "label Score: 0", "DrawUnits", "DrawShip", "FireZones",
+                               "label Lives: 3", "UpdateM"}));
+  World expected = before;
+  platform::Random draws(77);
+  RandomGround(expected, draws);
+  ClearUnits(expected);
+  RandomUnits(expected, draws, 500, 6);
+  EXPECT_EQ(w.GroundMap, expected.GroundMap) << "the ground is drawn before the guns";
+  for (int s = 1; s <= kSlots; ++s) {
+    ASSERT_EQ(std::tie(w.UnitX[s], w.UnitY[s], w.UnitGun[s], w.UnitDir[s], w.UnitAlive[s]),
+              std::tie(expected.UnitX[s], expected.UnitY[s], expected.UnitGun[s],
+                       expected.UnitDir[s], expected.UnitAlive[s]))
+        << "slot " << s;
+  }
+  EXPECT_EQ(std::tie(w.ShipX, w.ShipY, w.ShipDir, w.ShipLives, w.ShipGun, w.LivesShown, w.Score,
+                     w.FinishX, w.FinishY),
+            std::make_tuple(20, 16, Top, 3, 5, 3, 0, 5, 5));
+  World rebuilt = w;
+  RebuildZones(rebuilt);
+  EXPECT_EQ(w.ZoneMap, rebuilt.ZoneMap) << "the zones come from the finished level";
+  EXPECT_EQ(std::tie(w.GameVersion, w.ZonesShown, w.PickCol),
+            std::tie(before.GameVersion, before.ZonesShown, before.PickCol));
 }
 
 TEST(NewGame, DefaultsInTheirOrder) {

@@ -193,6 +193,69 @@ TEST(Turn, WinKeepsTheShipsFireForTheGunCheck) {
   EXPECT_EQ(w.Score, 1550);
 }
 
+// A view that notes each step of a turn as it is entered, then runs the step's rule.
+class StepView : public RecordingView {
+ public:
+  using RecordingView::RecordingView;
+  Calls steps;
+  void KeyPressin(World& w) override {
+    steps.push_back("KeyPressin");
+    RecordingView::KeyPressin(w);
+  }
+  void PosCheck(World& w) override {
+    steps.push_back("PosCheck");
+    RecordingView::PosCheck(w);
+  }
+  void killship(World& w) override {
+    steps.push_back("killship");
+    RecordingView::killship(w);
+  }
+  void FireZones(World& w) override {
+    steps.push_back("FireZones");
+    RecordingView::FireZones(w);
+  }
+};
+
+// The window's methods of these names run only if the rules call every step through the view.
+TEST(Turn, EveryStepGoesThroughTheView) {
+  const struct {
+    const char* name;
+    World world;
+    std::uint16_t key;
+    Calls steps;
+  } cases[] = {
+      {"a plain move",
+       ShipAt(20, 16, Top, 3, 1),
+       KeyUp,
+       {"KeyPressin", "FireZones", "PosCheck", "FireZones"}},
+      {"death in gun fire",
+       [] {
+         World w = ShipAt(20, 16, Top, 3, 1);
+         PutGun(w, 1, 20, 10, Bottom, 6);
+         return w;
+       }(),
+       65,
+       {"KeyPressin", "FireZones", "PosCheck", "killship", "FireZones", "FireZones"}},
+      {"two guns on the ship's cell",
+       [] {
+         World w = ShipAt(20, 16, Top, 3, 1);
+         PutGun(w, 4, 21, 16, Right, 1);
+         PutGun(w, 9, 21, 16, Top, 1);
+         return w;
+       }(),
+       KeyRight,
+       {"KeyPressin", "FireZones", "PosCheck", "killship", "FireZones", "killship", "FireZones",
+        "FireZones"}},
+      {"G after the game", ShipAt(5, 5, Top, 0, 1), KeyG, {"KeyPressin"}},
+  };
+  for (const auto& c : cases) {
+    World w = c.world;
+    StepView view(w);
+    FormKeyDown(w, view, c.key);
+    EXPECT_EQ(view.steps, c.steps) << c.name;
+  }
+}
+
 TEST(Turn, GameOverOnlyGWorks) {
   World w = ShipAt(5, 5, Top, 0, 1);
   RecordingView view(w);
