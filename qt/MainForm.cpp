@@ -7,6 +7,7 @@
 
 #include "Main/Form.h"
 #include "qt/DesktopStyle.h"
+#include "qt/FormClient.h"
 #include "qt/KeyMap.h"
 #include "qt/MenuBuilder.h"
 #include "qt/TilePictures.h"
@@ -38,14 +39,13 @@ QFont LabelFont() {
   return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, int top) {
-  auto* label = new QLabel(Text(caption), parent);
+QLabel* MakeLabel(FormClient* client, const char* name, std::string_view caption, int top) {
+  auto* label = new QLabel(Text(caption), client);
   label->setObjectName(name);
   label->setFont(LabelFont());
   label->setTextFormat(Qt::PlainText);
   label->setFocusPolicy(Qt::NoFocus);
-  label->move(Main::kLabelLeft, top);
-  label->adjustSize();
+  client->AddLabel(label, QPoint(Main::kLabelLeft, top));
   return label;
 }
 
@@ -66,8 +66,9 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
   editMenu_->setObjectName("EditMenu");
   AddMenuEntries(*editMenu_, Main::EditMenu(), [this](const QString& name) { Choose(name); });
 
-  // The client area: the form's button-face background with the controls at fixed positions.
-  auto* client = new QWidget(this);
+  // The client area: the form's button-face background with the controls at their designed
+  // places, reduced together when the window is smaller.
+  auto* client = new FormClient(this);
   client->setFocusPolicy(Qt::NoFocus);
   client->setFont(FormFont());
   client->setAutoFillBackground(true);
@@ -78,7 +79,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
 
   picture_ = new PictureWidget(client);
   picture_->setObjectName("M");
-  picture_->move(Main::kPictureLeft, Main::kPictureTop);
+  client->SetPicture(picture_);
   picture_->SetReleaseHandler([this](platform::MouseButton button, std::int32_t x, std::int32_t y) {
     if (events_) events_->OnMouseUp(button, x, y);
   });

@@ -1,6 +1,7 @@
 // The main window MainScr: the menu bar MainMenu1, the picture control M, the labels Lives and
-// ScoreL and the editor's pop-up EditMenu, laid out as the form description says. It hands key
-// presses, releases on the picture and menu choices to the game's platform::FormEvents.
+// ScoreL and the editor's pop-up EditMenu, laid out as the form description says and reduced
+// together to fit a smaller window (FormClient). It hands key presses, releases on the picture
+// and menu choices to the game's platform::FormEvents.
 #pragma once
 
 #include <QLabel>
