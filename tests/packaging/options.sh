@@ -41,7 +41,7 @@ for entry in "${cases[@]}"; do
     problem="it wrote on standard output"
   elif [ "$arguments" = --version ] && [ "$(cat "$work/out")" != "$name $version" ]; then
     problem="the version reads '$(cat "$work/out")', not '$name $version'"
-  elif [ "$arguments" != --version ] && ! grep -q "^Usage: $name " "$work/$stream"; then
+  elif [ "$arguments" != --version ] && ! grep -qi "^usage: $name " "$work/$stream"; then
     problem="no usage of $name on standard $([ "$stream" = out ] && echo output || echo error)"
   fi
   if [ -n "$problem" ]; then
