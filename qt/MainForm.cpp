@@ -87,13 +87,26 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
   lives_ = MakeLabel(client, "Lives", Main::kLivesCaption, Main::kLivesTop);
   score_ = MakeLabel(client, "ScoreL", Main::kScoreCaption, Main::kScoreTop);
 
-  resize(Main::kFormWidth, Main::kFormHeight + menuBar()->sizeHint().height());
+  const QSize designed(Main::kFormWidth, Main::kFormHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = this->screen()) {
-    QRect placed = geometry();
-    placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
+    setGeometry(PlacedOnScreen(designed, screen->availableGeometry()));
+  } else {
+    resize(designed);
   }
   setFocus();
+}
+
+QRect MainForm::PlacedOnScreen(QSize designed, const QRect& available) {
+  // A share of the screen is left for the window's frame, which is not known before it is
+  // shown, so that its title bar stays on the screen too.
+  constexpr int kScreenPercent = 90;
+  const QSize size =
+      designed.width() <= available.width() && designed.height() <= available.height()
+          ? designed
+          : designed.boundedTo(available.size() * kScreenPercent / 100);
+  QRect placed(QPoint(), size);
+  placed.moveCenter(available.center());
+  return placed;
 }
 
 QLabel& MainForm::Label(platform::LabelId which) {

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
 
 #include "Main/TMainScr.h"
 #include "Recording.h"
@@ -74,6 +75,28 @@ class FormTest : public QObject {
     QCOMPARE(shown.form.centralWidget()->size(), QSize(1032, 748));
     // The client area begins below the menu bar.
     QCOMPARE(shown.form.centralWidget()->y(), shown.form.menuBar()->geometry().bottom() + 1);
+  }
+
+  // On a screen too small for the designed window it opens smaller, leaving room for its frame,
+  // and always centred on the free area.
+  void OpensOnItsScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("large enough") << QRect(0, 0, 1920, 1080) << QSize(1032, 770);
+    QTest::newRow("just large enough") << QRect(0, 0, 1032, 770) << QSize(1032, 770);
+    QTest::newRow("1280 x 720 with a panel") << QRect(0, 30, 1280, 690) << QSize(1032, 621);
+    QTest::newRow("1024 x 600") << QRect(0, 0, 1024, 600) << QSize(922, 540);
+    QTest::newRow("a second screen") << QRect(1280, 0, 1024, 600) << QSize(922, 540);
+  }
+
+  void OpensOnItsScreen() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, size);
+    const QRect placed = MainForm::PlacedOnScreen(QSize(1032, 770), available);
+    QCOMPARE(placed.size(), size);
+    QVERIFY(available.contains(placed));
+    QVERIFY(std::abs(placed.center().x() - available.center().x()) <= 1);
+    QVERIFY(std::abs(placed.center().y() - available.center().y()) <= 1);
   }
 
   void ControlsSitAtTheirPlaces_data() {
