@@ -7,6 +7,7 @@
 
 #include "Main/Form.h"
 #include "qt/DesktopStyle.h"
+#include "qt/FormClient.h"
 #include "qt/KeyMap.h"
 #include "qt/MenuBuilder.h"
 #include "qt/TilePictures.h"
@@ -38,14 +39,13 @@ QFont LabelFont() {
   return font;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, int top) {
-  auto* label = new QLabel(Text(caption), parent);
+QLabel* MakeLabel(FormClient* client, const char* name, std::string_view caption, int top) {
+  auto* label = new QLabel(Text(caption), client);
   label->setObjectName(name);
   label->setFont(LabelFont());
   label->setTextFormat(Qt::PlainText);
   label->setFocusPolicy(Qt::NoFocus);
-  label->move(Main::kLabelLeft, top);
-  label->adjustSize();
+  client->AddLabel(label, QPoint(Main::kLabelLeft, top));
   return label;
 }
 
@@ -66,8 +66,9 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
   editMenu_->setObjectName("EditMenu");
   AddMenuEntries(*editMenu_, Main::EditMenu(), [this](const QString& name) { Choose(name); });
 
-  // The client area: the form's button-face background with the controls at fixed positions.
-  auto* client = new QWidget(this);
+  // The client area: the form's button-face background with the controls at their designed
+  // places, reduced together when the window is smaller.
+  auto* client = new FormClient(this);
   client->setFocusPolicy(Qt::NoFocus);
   client->setFont(FormFont());
   client->setAutoFillBackground(true);
@@ -78,7 +79,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
 
   picture_ = new PictureWidget(client);
   picture_->setObjectName("M");
-  picture_->move(Main::kPictureLeft, Main::kPictureTop);
+  client->SetPicture(picture_);
   picture_->SetReleaseHandler([this](platform::MouseButton button, std::int32_t x, std::int32_t y) {
     if (events_) events_->OnMouseUp(button, x, y);
   });
@@ -86,13 +87,26 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
   lives_ = MakeLabel(client, "Lives", Main::kLivesCaption, Main::kLivesTop);
   score_ = MakeLabel(client, "ScoreL", Main::kScoreCaption, Main::kScoreTop);
 
-  resize(Main::kFormWidth, Main::kFormHeight + menuBar()->sizeHint().height());
+  const QSize designed(Main::kFormWidth, Main::kFormHeight + menuBar()->sizeHint().height());
   if (const QScreen* screen = this->screen()) {
-    QRect placed = geometry();
-    placed.moveCenter(screen->availableGeometry().center());
-    move(placed.topLeft());
+    setGeometry(PlacedOnScreen(designed, screen->availableGeometry()));
+  } else {
+    resize(designed);
   }
   setFocus();
+}
+
+QRect MainForm::PlacedOnScreen(QSize designed, const QRect& available) {
+  // A share of the screen is left for the window's frame, which is not known before it is
+  // shown, so that its title bar stays on the screen too.
+  constexpr int kScreenPercent = 90;
+  const QSize size =
+      designed.width() <= available.width() && designed.height() <= available.height()
+          ? designed
+          : designed.boundedTo(available.size() * kScreenPercent / 100);
+  QRect placed(QPoint(), size);
+  placed.moveCenter(available.center());
+  return placed;
 }
 
 QLabel& MainForm::Label(platform::LabelId which) {

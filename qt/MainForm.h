@@ -1,11 +1,14 @@
 // The main window MainScr: the menu bar MainMenu1, the picture control M, the labels Lives and
-// ScoreL and the editor's pop-up EditMenu, laid out as the form description says. It hands key
-// presses, releases on the picture and menu choices to the game's platform::FormEvents.
+// ScoreL and the editor's pop-up EditMenu, laid out as the form description says and reduced
+// together to fit a smaller window (FormClient). It hands key presses, releases on the picture
+// and menu choices to the game's platform::FormEvents.
 #pragma once
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include "platform/Services.h"
@@ -18,8 +21,13 @@ class MainForm : public QMainWindow {
 
  public:
   // Builds the form at its designed client size (1032 x 748 below the menu bar), centred on its
-  // screen; showing it (maximised) is left to the caller.
+  // screen, or smaller where the screen is (PlacedOnScreen); showing it (maximised) is left to
+  // the caller.
   explicit MainForm(QWidget* parent = nullptr);
+
+  // The window's place on a screen whose free area is available: the designed size where it
+  // fits, otherwise reduced to fit with room left for the window's frame; centred.
+  static QRect PlacedOnScreen(QSize designed, const QRect& available);
 
   // The game that handles the window's events; until one is set, events are dropped.
   void SetEvents(platform::FormEvents* events) { events_ = events; }

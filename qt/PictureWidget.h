@@ -1,8 +1,11 @@
-// The picture control M: shows the game's 800 x 640 picture pixel for pixel and reports mouse
-// button releases on it.
+// The picture control M: shows the game's 800 x 640 picture, pixel for pixel at that size and
+// reduced to fit when the form is smaller, and reports mouse button releases on it in the
+// picture's own coordinates.
 #pragma once
 
 #include <QImage>
+#include <QPoint>
+#include <QPointF>
 #include <QWidget>
 #include <functional>
 
@@ -16,11 +19,12 @@ class PictureWidget : public QWidget {
 
  public:
   // Called on every release of the left, right or middle button that was pressed on the
-  // picture, with the point relative to the picture's top-left corner. A press on the picture
-  // keeps the mouse, so a release outside it arrives here too, with coordinates outside
-  // 0..width-1 / 0..height-1, passed on unchanged.
+  // picture, with the point in picture pixels from the picture's top-left corner, whatever
+  // size the picture is shown at. A press on the picture keeps the mouse, so a release outside
+  // it arrives here too, mapped the same way, with coordinates outside 0..799 / 0..639.
   using ReleaseHandler = std::function<void(platform::MouseButton, std::int32_t, std::int32_t)>;
 
+  // At 800 x 640; the form may give it any other size, which it fills with the picture.
   explicit PictureWidget(QWidget* parent = nullptr);
 
   void SetReleaseHandler(ReleaseHandler handler) { onRelease_ = std::move(handler); }
@@ -28,12 +32,20 @@ class PictureWidget : public QWidget {
   void Present(const platform::Bitmap& picture);
   const QImage& Image() const { return image_; }
 
+  // The picture pixel shown at a point of the widget, and the widget point where a picture
+  // pixel's top-left corner is shown; points outside map the same way.
+  QPoint ToPicture(QPointF onWidget) const;
+  QPoint FromPicture(QPoint onPicture) const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QImage image_;
+  // The picture reduced to the widget's size in device pixels, made when first painted.
+  QImage reduced_;
   ReleaseHandler onRelease_;
 };
 

@@ -6,10 +6,14 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "platform/Error.h"
@@ -42,6 +46,33 @@ void RunMessageBox(QMessageBox::Icon icon, const QString& title, const QString& 
   box.exec();
 }
 
+// A file dialog opens this many average characters wide and text lines high, which leaves the
+// file list room for a name of about forty characters beside its size, type and date; on a
+// smaller screen it takes at most this share of the screen.
+constexpr int kDialogCharacters = 135;
+constexpr int kDialogLines = 32;
+constexpr int kDialogScreenPercent = 90;
+
+// The file list in detail: the Size, Type and Date Modified columns always as wide as their
+// longest entry, the Name column taking the rest, in a dialog wide enough for all four.
+void ShowColumnsInFull(QFileDialog& dialog) {
+  dialog.setViewMode(QFileDialog::Detail);
+  if (auto* list = dialog.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
+  const QFontMetrics metrics(dialog.font());
+  QSize size(metrics.averageCharWidth() * kDialogCharacters, metrics.lineSpacing() * kDialogLines);
+  if (const QScreen* screen = dialog.screen()) {
+    size = size.boundedTo(screen->availableGeometry().size() * kDialogScreenPercent / 100);
+  }
+  dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+}
+
 // One pair of a filter: the text shown and the patterns, as QFileDialog wants them.
 QString NameFilter(QString description, QString patterns) {
   patterns = patterns.trimmed();
@@ -66,6 +97,7 @@ std::optional<std::string> RunFileDialog(QWidget* parent,
                                                      : QFileDialog::AnyFile);
   dialog.setNameFilters(NameFilters(options.filter));
   dialog.setSizeGripEnabled(true);
+  ShowColumnsInFull(dialog);
   if (!preset.empty()) dialog.selectFile(Text(preset));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
@@ -174,7 +206,8 @@ void QtServices::SetLabel(platform::LabelId which, const std::string& text) {
 void QtServices::Present(const platform::Bitmap& picture) { form_.Picture().Present(picture); }
 
 void QtServices::PopupEditMenu(std::int32_t x, std::int32_t y) {
-  form_.EditMenu().popup(form_.Picture().mapToGlobal(QPoint(x, y)));
+  const PictureWidget& picture = form_.Picture();
+  form_.EditMenu().popup(picture.mapToGlobal(picture.FromPicture(QPoint(x, y))));
 }
 
 void QtServices::Close() { form_.close(); }

@@ -31,14 +31,16 @@ class QtServices : public platform::Services {
                        const std::string& defaultText) override;
   void ShowError(const std::string& text) override;
   // Qt's own file dialog (the same on every desktop), resizable, never changing the current
-  // directory. An empty options.fileName presets the name last chosen in the same kind of
-  // dialog. Open accepts only an existing file.
+  // directory; it opens at a size that shows each file's name, size, type and date in full. An
+  // empty options.fileName presets the name last chosen in the same kind of dialog. Open accepts
+  // only an existing file.
   std::optional<std::string> ExecuteOpen(const platform::FileDialogOptions& options) override;
   // Asks before replacing the file really written (options.target of the chosen name), and
   // offers the dialog again when the player declines.
   std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
   void SetLabel(platform::LabelId which, const std::string& text) override;
   void Present(const platform::Bitmap& picture) override;
+  // Opens the pop-up where the picture's point (x, y) is shown, at any scale.
   void PopupEditMenu(std::int32_t x, std::int32_t y) override;
   void Close() override;
   void FocusWindow() override;

@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
 # Desktop smoke test: the real program, on a private virtual X screen, asks the version
-# question, draws the field after "1", and ends with status 0 through File > Exit.
+# question, draws the field after "1", and ends with status 0 through File > Exit. Its window's
+# class is the one the desktop entry names, so docks group the window with the entry.
 #
-#   tests/desktop/smoke.sh [--launcher] PROGRAM
+#   tests/desktop/smoke.sh [--launcher] [--level] PROGRAM
 #
 # PROGRAM is started in the source root, where it finds Images/. With --launcher, PROGRAM is an
 # installed launcher that chooses the game's working directory itself: it is started in an
 # empty folder, so the field is drawn only if the launcher leads the game to its tiles.
+# With --level, PROGRAM is given a level file by a path relative to the folder it is started
+# in: a level with no guns, no finish and no ship, so once it is loaded the field shows the
+# ground alone.
 #
-# Needs Xvfb, xdotool and ImageMagick (import, convert). Every wait polls with a deadline.
+# Needs Xvfb, xdotool, xprop and ImageMagick (import, convert). Every wait polls with a
+# deadline.
 set -euo pipefail
 
 launcher=0
-if [ "${1:-}" = "--launcher" ]; then
-  launcher=1
+level=0
+while [ $# -gt 1 ]; do
+  case $1 in
+    --launcher) launcher=1 ;;
+    --level) level=1 ;;
+    *) break ;;
+  esac
   shift
-fi
-program=$(realpath "${1:?usage: smoke.sh [--launcher] PROGRAM}")
+done
+program=$(realpath "${1:?usage: smoke.sh [--launcher] [--level] PROGRAM}")
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
 xvfb_pid=""
@@ -82,7 +92,16 @@ if [ "$launcher" -eq 1 ]; then
   start_folder="$work/empty"
   mkdir "$start_folder"
 fi
-(cd "$start_folder" && exec "$program") >"$work/program.log" 2>&1 &
+arguments=()
+if [ "$level" -eq 1 ]; then
+  # The empty level: the ship with no lives, the finish at (-1, -1), every slot empty; lines
+  # ended by CR LF, as the editor saves them. Its name has a space, which must reach the game.
+  mkdir -p "$work/levels"
+  { printf '%s\r\n' 20 16 5 0 4 -1 -1; for _ in $(seq 3750); do printf '0\r\n'; done; } \
+    >"$work/levels/empty level.txt"
+  arguments=("$(realpath --relative-to="$start_folder" "$work/levels/empty level.txt")")
+fi
+(cd "$start_folder" && exec "$program" "${arguments[@]}") >"$work/program.log" 2>&1 &
 app_pid=$!
 
 # The version question, then the input box: 1 is the normal game.
@@ -109,7 +128,26 @@ field_drawn() {
     }
     END { exit !(colours > 8 && brown > 0) }' "$work/colours.txt"
 }
-wait_for 20 field_drawn || fail "the picture does not show the field"
+# The field once the empty level is loaded: the ground's colours and no other.
+ground_alone() {
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  convert "$work/screen.png" -crop "780x560+$((left + 20))+$((top + 120))" +repage \
+    -unique-colors txt:- 2>/dev/null | awk '/^[0-9]/ { print $3 }' | sort >"$work/shown.txt"
+  [ -s "$work/shown.txt" ] && ! comm -23 "$work/shown.txt" "$work/ground.txt" | grep -q .
+}
+if [ "$level" -eq 1 ]; then
+  convert "$root"/Images/Ground/mud*.bmp +append -unique-colors txt:- |
+    awk '/^[0-9]/ { print $3 }' | sort >"$work/ground.txt"
+  wait_for 20 ground_alone || fail "the field does not show the level given on the command line"
+else
+  wait_for 20 field_drawn || fail "the picture does not show the field"
+fi
+
+# The window's class, as docks read it, is the desktop entry's StartupWMClass.
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/packaging/org.example.tovalen.desktop")
+window_class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+[ -n "$entry_class" ] && [ "$window_class" = "$entry_class" ] ||
+  fail "the window's class is '$window_class', the desktop entry's StartupWMClass '$entry_class'"
 
 # File > Exit: the File menu is the menu bar's first entry; in the open menu Up selects its last
 # item, Exit.
@@ -125,4 +163,4 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "desktop_smoke: started, answered, drew the field and ended through File > Exit"
+echo "desktop_smoke: started, answered, drew the field$([ "$level" -eq 1 ] && echo " of the level given") and ended through File > Exit"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The launcher's folder rules, with a stand-in for the game that records where it was
-# started: the player's folder, its Images link and seeded Levels/, what is never overwritten,
-# and the fall-back to the installed data folder.
+# started and with which arguments: the player's folder, its Images link and seeded Levels/,
+# what is never overwritten, the fall-back to the installed data folder, level files given by
+# relative paths made absolute from where the command was started, and --help and --version
+# passed straight on with no folder prepared.
 #
 #   tests/packaging/launcher.sh LAUNCHER
 #
@@ -21,11 +23,11 @@ fail() {
 }
 
 # install_tree DIR: the launcher, a stand-in program writing its working directory and
-# arguments to $DIR/started, shipped tiles and two shipped levels.
+# arguments, one a line, to $DIR/started, shipped tiles and two shipped levels.
 install_tree() {
   mkdir -p "$1/bin" "$1/lib/tovalen" "$1/share/tovalen/Images/Units" "$1/share/tovalen/Levels"
   cp "$launcher" "$1/bin/tovalen"
-  printf '#!/bin/sh\n{ pwd -P; echo "$@"; } >"%s/started"\n' "$1" >"$1/lib/tovalen/Tovalen"
+  printf '#!/bin/sh\n{ pwd -P; printf "%%s\\n" "$@"; } >"%s/started"\n' "$1" >"$1/lib/tovalen/Tovalen"
   chmod +x "$1/bin/tovalen" "$1/lib/tovalen/Tovalen"
   echo ship >"$1/share/tovalen/Images/Units/ShipT.bmp"
   echo shipped-a >"$1/share/tovalen/Levels/01-a.txt"
@@ -61,6 +63,12 @@ own_tiles() {
   echo painted >"$(folder)/Images/mine.bmp"
 }
 
+# The arguments of every start, and what the game must get: relative file names made absolute
+# from the folder the test runs in, options and absolute names unchanged, and after "--" every
+# name a file name.
+arguments=(level.txt -x "sub dir/b.txt" /abs/c.txt -- -d.txt)
+passed=("$work/level.txt" -x "$work/sub dir/b.txt" /abs/c.txt -- "$work/-d.txt")
+
 n=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r case environment before expected <<<"$entry"
@@ -78,14 +86,16 @@ for entry in "${cases[@]}"; do
   fi
   eval "expected=\"$expected\""
   # shellcheck disable=SC2086  # the environment words are separate arguments of env
-  if ! eval env -u XDG_DATA_HOME $environment "\"$start\"" one two 2>"$work/$n/stderr"; then
+  if ! eval env -u XDG_DATA_HOME $environment "\"$start\"" "$(printf '%q ' "${arguments[@]}")" \
+    2>"$work/$n/stderr"; then
     fail "the launcher failed: $(cat "$work/$n/stderr")"
     continue
   fi
   [[ -f "$tree/started" ]] || { fail "the program was not started"; continue; }
   started=$(head -n 1 "$tree/started")
   [[ "$started" == "$(realpath -m "$expected")" ]] || fail "started in $started, not $expected"
-  [[ "$(sed -n 2p "$tree/started")" == "one two" ]] || fail "the arguments were not passed on"
+  [[ "$(tail -n +2 "$tree/started")" == "$(printf '%s\n' "${passed[@]}")" ]] ||
+    fail "the arguments reached the game as: $(tail -n +2 "$tree/started" | paste -sd '|'), not: $(printf '%s|' "${passed[@]}")"
   if [[ "$expected" == "$tree/share/tovalen" ]]; then
     [[ -s "$work/$n/stderr" ]] || fail "no message says the levels cannot be saved"
     continue
@@ -108,5 +118,23 @@ for entry in "${cases[@]}"; do
     [[ "$(cat "$expected/Levels/01-a.txt")" == shipped-a ]] || fail "a shipped level is missing"
   fi
   [[ -s "$work/$n/stderr" ]] && fail "unexpected message: $(cat "$work/$n/stderr")"
+done
+
+# --help and --version: the game is asked at once, from where the command was started, with its
+# arguments as given, and no player's folder is made.
+for option in --help --version; do
+  case="$option"
+  n=$((n + 1))
+  tree="$work/$n/tree"
+  home="$work/$n/home"
+  install_tree "$tree"
+  mkdir -p "$home" "$work/$n/here"
+  (cd "$work/$n/here" && env -u XDG_DATA_HOME HOME="$home" "$tree/bin/tovalen" level.txt "$option") ||
+    fail "the launcher failed"
+  [[ "$(head -n 1 "$tree/started")" == "$(realpath "$work/$n/here")" ]] ||
+    fail "started in $(head -n 1 "$tree/started"), not where the command was started"
+  [[ "$(tail -n +2 "$tree/started" | paste -sd ' ')" == "level.txt $option" ]] ||
+    fail "the arguments were changed"
+  [[ ! -e "$home/.local" ]] || fail "a player's folder was made"
 done
 exit "$failed"

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include "Recording.h"
 #include "qt/MainForm.h"
@@ -53,9 +55,27 @@ void Choose(QFileDialog& dialog, const QString& name) {
   QMetaObject::invokeMethod(&dialog, "accept");
 }
 
-void Touch(const QString& path) {
+void Touch(const QString& path, qint64 size = 0) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
+  QVERIFY(file.write(QByteArray(size, '0')) == size);
+}
+
+// Whether every column of a file list is wide enough for its heading and for each entry, and
+// all of them fit side by side in the list without scrolling.
+QString ColumnsCutOff(QTreeView& tree) {
+  QAbstractItemView& list = tree;
+  QHeaderView* header = tree.header();
+  int total = 0;
+  for (int column = 0; column < header->count(); ++column) {
+    const int width = header->sectionSize(column);
+    const QString heading = list.model()->headerData(column, Qt::Horizontal).toString();
+    if (width < list.sizeHintForColumn(column)) return heading + " cuts off an entry";
+    if (width < header->sectionSizeHint(column)) return heading + " cuts off its heading";
+    total += width;
+  }
+  if (total > list.viewport()->width()) return "the columns do not fit side by side";
+  return {};
 }
 
 class BoxesTest : public QObject {
@@ -253,6 +273,54 @@ class BoxesTest : public QObject {
     QVERIFY(!services.services.ExecuteOpen(options).has_value());
     QVERIFY2(driver.Finished(), qPrintable(driver.Failure()));
     QCOMPARE(presets.value(1), QString("first.txt"));
+  }
+
+  // The folder of shipped levels as the player sees it: names, sizes in KiB, a type and a date
+  // in each row, none cut short, in either dialog.
+  void DialogsShowTheirColumnsInFull_data() {
+    QTest::addColumn<bool>("opening");
+    QTest::newRow("Open Level") << true;
+    QTest::newRow("Save ToDo List") << false;
+  }
+
+  void DialogsShowTheirColumnsInFull() {
+    QFETCH(bool, opening);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList names{"01-first-shot.txt", "04-guard-duty.txt",
+                            "a level with a name of forty letters.txt"};
+    for (const QString& name : names) Touch(folder.filePath(name), 11304);
+    Services services;
+    platform::FileDialogOptions options;
+    options.title = opening ? "Open Level" : "Save ToDo List";
+    options.filter = "Text File (*.txt)|*.txt";
+    options.initialDir = folder.path().toStdString();
+    QString cutOff = "the list did not show the folder";
+    int rows = 0;
+    ModalDriver driver;
+    driver.Then<QFileDialog>([&](QFileDialog& dialog) {
+      auto* list = dialog.findChild<QTreeView*>("treeView");
+      if (list != nullptr) {
+        // The folder is read in the background: wait until its rows are there and every
+        // column has taken its width.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+              rows = list->model()->rowCount(list->rootIndex());
+              cutOff = rows == names.size() ? ColumnsCutOff(*list) : "rows missing";
+              return cutOff.isEmpty();
+            },
+            ModalDriver::kDeadlineMs / 2));
+      }
+      dialog.reject();
+    });
+    if (opening) {
+      QVERIFY(!services.services.ExecuteOpen(options).has_value());
+    } else {
+      QVERIFY(!services.services.ExecuteSave(options).has_value());
+    }
+    QVERIFY2(driver.Finished(), qPrintable(driver.Failure()));
+    QCOMPARE(rows, names.size());
+    QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff));
   }
 
   // The save command writes NAME.txt for a chosen NAME: the question is about that file.

@@ -1,0 +1,75 @@
+// The form's client area, reduced to fit.
+#include "qt/FormClient.h"
+
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "Main/Form.h"
+#include "render/Layers.h"
+
+namespace qt {
+
+namespace {
+
+const QSize kDesignedSize(Main::kFormWidth, Main::kFormHeight);
+const QSize kPictureSize(render::kPictureWidth, render::kPictureHeight);
+
+}  // namespace
+
+int ScaleToFit(QSize size) {
+  const int across = std::max(size.width(), 0) * kFullScale / kDesignedSize.width();
+  const int down = std::max(size.height(), 0) * kFullScale / kDesignedSize.height();
+  return std::clamp(std::min(across, down), kSmallestScale, kFullScale);
+}
+
+int Scaled(int designed, int scale) { return (designed * scale + kFullScale / 2) / kFullScale; }
+
+QPoint Scaled(QPoint designed, int scale) {
+  return {Scaled(designed.x(), scale), Scaled(designed.y(), scale)};
+}
+
+QSize Scaled(QSize designed, int scale) {
+  return {Scaled(designed.width(), scale), Scaled(designed.height(), scale)};
+}
+
+FormClient::FormClient(QWidget* parent) : QWidget(parent) {
+  setMinimumSize(Scaled(kDesignedSize, kSmallestScale));
+}
+
+void FormClient::SetPicture(PictureWidget* picture) {
+  picture_ = picture;
+  Place();
+}
+
+void FormClient::AddLabel(QLabel* label, QPoint designed) {
+  labels_.push_back({label, designed, label->font().pixelSize()});
+  Place(labels_.back());
+}
+
+QSize FormClient::sizeHint() const { return kDesignedSize; }
+
+void FormClient::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int scale = ScaleToFit(event->size());
+  if (scale == scale_) return;
+  scale_ = scale;
+  Place();
+}
+
+void FormClient::Place() {
+  if (picture_ != nullptr) {
+    picture_->setGeometry(QRect(Scaled(QPoint(Main::kPictureLeft, Main::kPictureTop), scale_),
+                                Scaled(kPictureSize, scale_)));
+  }
+  for (const PlacedLabel& placed : labels_) Place(placed);
+}
+
+void FormClient::Place(const PlacedLabel& placed) const {
+  QFont font = placed.label->font();
+  if (placed.pixelSize > 0) font.setPixelSize(std::max(Scaled(placed.pixelSize, scale_), 1));
+  placed.label->setFont(font);
+  placed.label->move(Scaled(placed.designed, scale_));
+  placed.label->adjustSize();
+}
+
+}  // namespace qt
