@@ -3,20 +3,14 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  answer, bmpPixels, box, canvasPixels, dismiss, firstDifference, openBrowser, pagePoint, runNative,
-  settle, startAs,
+  answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, pagePoint,
+  runNative, settle, startAs,
 } from "./support.mjs";
 
-let browser;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const browser = browserForFile();
 
 // Places a gun of size 3 facing right on the cell under picture point (x, y) through the pop-up.
 async function placeGun(page, x, y) {

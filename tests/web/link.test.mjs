@@ -5,21 +5,15 @@ import assert from "node:assert/strict";
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import { deflateRawSync } from "node:zlib";
 
 import {
-  bmpPixels, box, canvasPixels, dismiss, firstDifference, openBrowser, root, runNative, settle,
-  startAs, transcriptBoxes,
+  bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, openBrowser, root,
+  runNative, settle, startAs, transcriptBoxes,
 } from "./support.mjs";
 
-let browser;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const browser = browserForFile();
 
 const code = (bytes) => deflateRawSync(bytes).toString("base64url");
 

@@ -3,20 +3,14 @@
 // the same events.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import {
-  answer, bmpPixels, box, canvasPixels, dismiss, firstDifference, openBrowser, runNative, settle,
-  startAs, transcriptBoxes, transcriptLabel,
+  answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, runNative,
+  settle, startAs, transcriptBoxes, transcriptLabel,
 } from "./support.mjs";
 
-let browser;
-before(async () => {
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser.close();
-});
+const browser = browserForFile();
 
 test("the start-up questions come as the page's own boxes, a bad answer asks again", async () => {
   const page = await browser.page("?seed=11");

@@ -9,6 +9,7 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 import { serve } from "../../web/serve.mjs";
+import { after, before } from "node:test";
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const site = process.env.TOVALEN_SITE ?? join(root, "build-web/site");
@@ -22,6 +23,19 @@ const kChromiumFlags = [
 
 // A deadline for every wait, so that a stuck page fails the test instead of hanging it.
 export const kWait = 20000;
+
+// One browser for all the tests of a file: opened before the first, closed after the last. Its
+// page(query) is openBrowser()'s.
+export function browserForFile() {
+  let browser;
+  before(async () => {
+    browser = await openBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  return { page: (...args) => browser.page(...args) };
+}
 
 // The site's server and a browser with a profile of its own; close() removes both.
 export async function openBrowser() {
