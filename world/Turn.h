@@ -4,8 +4,10 @@
 // (GameView::PosCheck and so on), so the window runs each step through its own method.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "world/GameView.h"
 #include "world/World.h"
@@ -20,6 +22,26 @@ inline constexpr std::uint16_t KeyDown = 40;
 inline constexpr std::uint16_t KeyC = 67;
 inline constexpr std::uint16_t KeyG = 71;
 inline constexpr std::uint16_t KeyV = 86;
+
+// A key a turn has a rule for.
+struct TurnKey {
+  std::uint16_t code;     // the virtual-key code
+  std::string_view name;  // its name in a written key sequence: "Left", "C"
+  bool movesShip;         // ApplyKey moves or turns the ship for it (G only shows the marks)
+};
+
+// Every key with a rule in a turn, the moves and turns in the order the level checker tries
+// them. Any other key's turn changes nothing but the fire zones and the position check; a test
+// holds this list and ApplyKey's rules to each other.
+inline constexpr std::array<TurnKey, 7> kTurnKeys = {{
+    {KeyLeft, "Left", true},
+    {KeyUp, "Up", true},
+    {KeyRight, "Right", true},
+    {KeyDown, "Down", true},
+    {KeyC, "C", true},
+    {KeyV, "V", true},
+    {KeyG, "G", false},
+}};
 
 inline const std::string kGameOnlyMessage = "This Feature is only avaliable in the Game version";
 inline const std::string kEditorOnlyMessage =
