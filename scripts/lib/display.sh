@@ -12,9 +12,10 @@
 #
 # What it starts is generic: any command (a native program, `wine PROGRAM.exe`, a timer around
 # either) under any window manager or none. Everything it started is ended when the sourcing
-# shell exits, the program first, the screen last; display_at_end adds commands to run before
-# (e.g. ending a wine server). Every wait polls with a deadline; a fixed pause is never the
-# only thing waited on. Needs Xvfb, xdotool and ImageMagick (import, convert).
+# shell exits, the program first, the screen last: the helper owns the EXIT trap, and
+# display_at_end adds commands to run before the screen goes (e.g. ending a wine server).
+# Every wait polls with a deadline; a fixed pause is never the only thing waited on. Needs
+# Xvfb, xdotool, xprop and xwininfo (x11-utils) and ImageMagick (import, convert).
 
 # The scratch folder of this run, removed at the end; the callers may keep their files in it.
 display_work=$(mktemp -d)
