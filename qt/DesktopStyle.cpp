@@ -6,11 +6,11 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include "render/Tiles.h"
+
 namespace qt {
 
 namespace {
-
-constexpr int kTileSize = 20;
 
 class DesktopStyle : public QProxyStyle {
  public:
@@ -19,7 +19,7 @@ class DesktopStyle : public QProxyStyle {
   int pixelMetric(PixelMetric metric, const QStyleOption* option,
                   const QWidget* widget) const override {
     if (metric == PM_SmallIconSize && qobject_cast<const QMenu*>(widget) != nullptr) {
-      return kTileSize;
+      return render::kTileSize;
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
   }

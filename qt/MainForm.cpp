@@ -4,6 +4,9 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStringList>
+#include <span>
+#include <string_view>
 
 #include "Main/Form.h"
 #include "qt/DesktopStyle.h"
@@ -20,22 +23,29 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The families as Qt takes them, in order of preference.
+QStringList Families(std::span<const std::string_view> families) {
+  QStringList list;
+  for (std::string_view family : families) list.push_back(Text(family));
+  return list;
+}
+
 // The form's own font, used by its controls; the first family installed wins.
 QFont FormFont() {
   QFont font;
-  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"});
+  font.setFamilies(Families(Main::kFormFontFamilies));
   font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
+  font.setPointSize(Main::kFormFontPoints);
   return font;
 }
 
-// The labels' big rounded bold face, or a plain bold sans where it is not installed.
+// The labels' font: the form's big rounded face, or a plain sans where it is not installed.
 QFont LabelFont() {
   QFont font;
-  font.setFamilies({"Comic Sans MS", "Comic Neue", "Liberation Sans", "DejaVu Sans"});
+  font.setFamilies(Families(Main::kLabelFontFamilies));
   font.setStyleHint(QFont::SansSerif);
-  font.setBold(true);
-  font.setPixelSize(19);
+  font.setBold(Main::kLabelFontBold);
+  font.setPixelSize(Main::kLabelFontPixels);
   return font;
 }
 

@@ -17,13 +17,12 @@
 #include <QVBoxLayout>
 
 #include "platform/Error.h"
+#include "platform/Services.h"
 
 namespace qt {
 
 namespace {
 
-// The edit field of the input box takes at most this many characters.
-constexpr int kInputLimit = 255;
 // The input box's edit field is at least this wide, so that a short prompt still gives a box of
 // a usual size.
 constexpr int kInputFieldWidth = 300;
@@ -105,12 +104,11 @@ std::optional<std::string> RunFileDialog(QWidget* parent,
   return Utf8(chosen.front());
 }
 
-// "NAME already exists. Do you want to replace it?" with Yes and No; true for Yes.
+// The replace question about path, with Yes and No; true for Yes.
 bool ConfirmReplace(QWidget* parent, const QString& title, const std::string& path) {
-  QMessageBox question(
-      QMessageBox::Warning, title,
-      QFileInfo(Text(path)).fileName() + " already exists.\nDo you want to replace it?",
-      QMessageBox::Yes | QMessageBox::No, parent, kBoxFrame);
+  QMessageBox question(QMessageBox::Warning, title,
+                       Text(platform::ReplaceQuestion(Utf8(QFileInfo(Text(path)).fileName()))),
+                       QMessageBox::Yes | QMessageBox::No, parent, kBoxFrame);
   question.setTextFormat(Qt::PlainText);
   question.setDefaultButton(QMessageBox::No);
   return question.exec() == QMessageBox::Yes;
@@ -146,7 +144,7 @@ std::string QtServices::InputBox(const std::string& caption, const std::string& 
   auto* label = new QLabel(Text(prompt), &box);
   label->setTextFormat(Qt::PlainText);
   auto* field = new QLineEdit(&box);
-  field->setMaxLength(kInputLimit);
+  field->setMaxLength(static_cast<int>(platform::kInputLimit));
   field->setMinimumWidth(kInputFieldWidth);
   field->setText(Text(defaultText));
   field->selectAll();

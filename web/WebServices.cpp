@@ -120,7 +120,7 @@ std::optional<std::string> WebServices::ExecuteSave(const platform::FileDialogOp
     if (!path) return std::nullopt;
     const std::string chosen(path.get());
     const std::string written = options.target ? options.target(chosen) : chosen;
-    const std::string question = BaseName(written) + " already exists.\nDo you want to replace it?";
+    const std::string question = platform::ReplaceQuestion(BaseName(written));
     if (!Exists(written) || tovalen_confirm(options.title.c_str(), question.c_str()) != 0) {
       lastSaved_ = BaseName(chosen);
       pendingSave_ = written;

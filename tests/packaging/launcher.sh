@@ -48,16 +48,21 @@ cases=(
   "no home|-u HOME|:|\$tree/share/tovalen"
 )
 
+# The preparations are called by name from the table above.
+# shellcheck disable=SC2317
 folder() { echo "$home/.local/share/tovalen"; }
+# shellcheck disable=SC2317
 seed_player() {
   mkdir -p "$(folder)/Levels"
   echo changed >"$(folder)/Levels/01-a.txt"
   echo mine >"$(folder)/Levels/my-level.txt"
 }
+# shellcheck disable=SC2317
 stale_link() {
   mkdir -p "$(folder)" "$work/elsewhere"
   ln -s "$work/elsewhere" "$(folder)/Images"
 }
+# shellcheck disable=SC2317
 own_tiles() {
   mkdir -p "$(folder)/Images"
   echo painted >"$(folder)/Images/mine.bmp"

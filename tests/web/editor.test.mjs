@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { test } from "node:test";
 
 import {
-  answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, pagePoint,
+  answer, bmpPixels, box, browserForFile, canvasPixels, firstDifference, pagePoint,
   runNative, settle, startAs,
 } from "./support.mjs";
 

@@ -9,7 +9,7 @@ import { test } from "node:test";
 import { deflateRawSync } from "node:zlib";
 
 import {
-  bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, openBrowser, root,
+  bmpPixels, box, browserForFile, canvasPixels, firstDifference, openBrowser, root,
   runNative, settle, startAs, transcriptBoxes,
 } from "./support.mjs";
 

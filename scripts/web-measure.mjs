@@ -1,13 +1,13 @@
 // Measures the page (not a test): the site's size, the time from opening the page to its first
 // picture, and a turn with 750 live guns in Chromium against the native runner, side by side in
-// one run. usage: node measure.mjs NATIVE_RELEASE_RUNNER [TURNS]
+// one run. usage: scripts/web measure NATIVE_RELEASE_RUNNER [TURNS]
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { deflateRawSync } from "node:zlib";
 
-import { openBrowser, root, settle, site, startAs } from "./support.mjs";
+import { openBrowser, root, settle, site, startAs } from "../tests/web/support.mjs";
 
 const native = process.argv[2];
 const turns = Number(process.argv[3] ?? 400);

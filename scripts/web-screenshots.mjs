@@ -1,10 +1,10 @@
-// Photographs the page in Chromium (not a test): node screenshots.mjs OUTPUT_FOLDER. Writes
+// Photographs the page in Chromium (not a test): scripts/web screenshots OUTPUT_FOLDER. Writes
 // web-page.png (a shipped level being played, for the README) and one picture of each other
 // state of the page: the start-up box, the editor's pop-up, the Load and Save dialogs, an
 // error box, the ended game.
 import { join } from "node:path";
 
-import { box, dismiss, openBrowser, pagePoint, settle, startAs } from "./support.mjs";
+import { box, dismiss, openBrowser, pagePoint, settle, startAs } from "../tests/web/support.mjs";
 
 const out = process.argv[2];
 const browser = await openBrowser();
