@@ -49,8 +49,12 @@ for script in "${scripts[@]}"; do
   scenario=${script%.script}
   name=$(basename "$scenario")
   mkdir "$work/$name" "$work/$name/native" "$work/$name/wine"
-  if ! play_scenario "$native" "$root" "$scenario" "$work/$name/native" ||
-     ! play_scenario "$runner" "$root" "$scenario" "$work/$name/wine"; then
+  # The two runs side by side, one on each core.
+  play_scenario "$native" "$root" "$scenario" "$work/$name/native" &
+  native_run=$!
+  wine_status=0
+  play_scenario "$runner" "$root" "$scenario" "$work/$name/wine" || wine_status=$?
+  if ! wait "$native_run" || [[ $wine_status -ne 0 ]]; then
     failed=1
     continue
   fi

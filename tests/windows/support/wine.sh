@@ -9,7 +9,8 @@ fresh_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   wineboot -i >/dev/null 2>&1 || return 1
   wineserver -w
-  # One server for the whole test, rather than one started anew for each program it runs.
+  # One server for the whole test, rather than one started anew for each program it runs
+  # (so "wineserver -w" would wait for ever: wait on what the programs leave instead).
   wineserver -p
 }
 
