@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "check/Program.h"
+#include "platform/System.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> program = platform::ProgramArguments(argc, argv);
+  const std::vector<std::string> arguments(program.begin() + 1, program.end());
   return check::RunProgram(arguments, std::cout, std::cerr);
 }

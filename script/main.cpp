@@ -2,14 +2,15 @@
 // transcript on standard output; exit status 0 when the whole script ran, 2 otherwise.
 // --help and --version print on standard output and exit 0; an unknown option prints the usage
 // on standard error and exits 2.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/System.h"
+#include "platform/WholeFile.h"
 #include "script/ScriptRunner.h"
 
 namespace {
@@ -35,10 +36,11 @@ int Misuse(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
   std::optional<std::string> path;
   bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
     if (options && argument == "--") {
       options = false;
     } else if (options && argument == "--help") {
@@ -56,10 +58,12 @@ int main(int argc, char** argv) {
     }
   }
   if (!path) return script::RunScript(std::cin, std::cout, std::cerr);
-  std::ifstream file(*path, std::ios::binary);
-  if (!file) {
-    std::cerr << "tovalen-script: cannot open " << *path << ": " << std::strerror(errno) << '\n';
+  std::vector<std::uint8_t> bytes;
+  if (const int error = platform::ReadFileBytes(*path, bytes)) {
+    std::cerr << "tovalen-script: cannot open " << *path << ": "
+              << platform::SystemErrorReason(error) << '\n';
     return script::kScriptError;
   }
+  std::istringstream file(std::string(bytes.begin(), bytes.end()));
   return script::RunScript(file, std::cout, std::cerr);
 }
