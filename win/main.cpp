@@ -1,8 +1,11 @@
 // The game program Tovalen.exe: the command line, then the main window and the game, and the
 // message loop. A program without a console answers --help and --version in a message box.
+// windows.h comes first: the others build on its types.
+// clang-format off
+#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
+// clang-format on
 
 #include <cstdint>
 #include <optional>
