@@ -165,6 +165,15 @@ int WriteFileAtomic(const std::string& path, std::string_view content,
   const std::size_t separator = target->find_last_of(L"\\/:");
   const std::size_t folderEnd = separator == std::wstring::npos ? 0 : separator + 1;
 
+  // Windows refuses to replace a read-only file (access denied). Asked first, so that a
+  // refused save leaves no temporary file behind, and so that Wine, which would replace it,
+  // refuses it too.
+  const DWORD attributes = ::GetFileAttributesW(target->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return ERROR_ACCESS_DENIED;
+  }
+
   if (const int injected = Injected(fault, WriteStep::Create)) return injected;
   TemporaryFile temporary;
   Handle file(CreateTemporary(*target, folderEnd, temporary));
