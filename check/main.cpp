@@ -9,6 +9,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> program = platform::ProgramArguments(argc, argv);
-  const std::vector<std::string> arguments(program.begin() + 1, program.end());
-  return check::RunProgram(arguments, std::cout, std::cerr);
+  return check::RunProgram({program.begin() + 1, program.end()}, std::cout, std::cerr);
 }

@@ -3,6 +3,7 @@
 // FormEvents. The Qt window and the scripted test double both implement Services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,14 @@
 namespace platform {
 
 enum class LabelId { Lives, ScoreL };
+
+// The input box's edit field takes at most this many characters.
+inline constexpr std::size_t kInputLimit = 255;
+
+// The question a save asks before it replaces the file of that name.
+inline std::string ReplaceQuestion(std::string_view fileName) {
+  return std::string(fileName) + " already exists.\nDo you want to replace it?";
+}
 
 enum class MouseButton { Left, Right, Middle };
 
