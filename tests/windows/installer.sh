@@ -54,11 +54,15 @@ shortcut="$(winepath -u "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start 
 if [[ -f "$stage/Tovalen.exe" ]]; then
   [[ -f "$shortcut" ]] || fail "no Start-menu shortcut at $shortcut"
   # The shortcut's working folder is stored as a counted UTF-16 string: the install folder's
-  # own, exactly.
-  length=$(printf '%04x' "${#windows_folder}")
-  wanted="${length:2:2}${length:0:2}$(printf '%s' "$windows_folder" | iconv -t UTF-16LE | od -An -tx1 -v | tr -d ' \n')"
+  # own, exactly (Wine counts the terminating NUL too, Windows does not).
   stored=$(od -An -tx1 -v "$shortcut" | tr -d ' \n')
-  [[ $stored == *"$wanted"* ]] || fail "the shortcut's working folder is not $windows_folder"
+  text=$(printf '%s' "$windows_folder" | iconv -t UTF-16LE | od -An -tx1 -v | tr -d ' \n')
+  found=0
+  for count in "${#windows_folder}" "$((${#windows_folder} + 1))"; do
+    count=$(printf '%04x' "$count")
+    [[ $stored == *"${count:2:2}${count:0:2}$text"* ]] && found=1
+  done
+  [[ $found -eq 1 ]] || fail "the shortcut's working folder is not $windows_folder"
   # shellcheck source=tests/windows/support/start-game.sh
   source "$root/tests/windows/support/start-game.sh"
   start_game_from_shortcut "$root" "$build" "$shortcut" || fail "the installed game did not show the field"
