@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/Convert.h"
+#include "platform/System.h"
 #include "platform/TextFile.h"
 
 namespace editor {
@@ -86,11 +87,14 @@ std::string SaveTarget(const std::string& chosen) {
 }
 
 std::string LevelsFolder() {
+  // Paths are UTF-8 on every system, so they pass through the library as UTF-8 explicitly.
+  const std::string current = platform::CurrentFolder();
+  const std::filesystem::path levels =
+      std::filesystem::path(std::u8string(current.begin(), current.end())) / u8"Levels";
   std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  const std::filesystem::path levels = current / "Levels";
-  if (std::filesystem::is_directory(levels, error)) return levels.string();
-  return current.string();
+  if (!std::filesystem::is_directory(levels, error)) return current;
+  const std::u8string folder = levels.u8string();
+  return std::string(folder.begin(), folder.end());
 }
 
 }  // namespace editor

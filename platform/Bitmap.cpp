@@ -8,6 +8,7 @@
 
 #include "platform/Bmp.h"
 #include "platform/Error.h"
+#include "platform/System.h"
 #include "platform/WholeFile.h"
 
 namespace platform {
@@ -50,7 +51,9 @@ void Bitmap::Reset(std::int32_t width, std::int32_t height) {
 void Bitmap::Fill(Pixel colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
 
 void ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  if (const int error = ReadFileBytes(path, bytes)) throw FileOpenError(path, std::strerror(error));
+  if (const int error = ReadFileBytes(path, bytes)) {
+    throw FileOpenError(SystemPath(path), SystemErrorReason(error));
+  }
 }
 
 void Bitmap::DrawTransparent(Bitmap& target, std::int64_t x, std::int64_t y) const {

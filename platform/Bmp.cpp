@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
 #include "platform/Error.h"
+#include "platform/System.h"
 
 namespace platform {
 
@@ -309,15 +308,8 @@ std::vector<std::uint8_t> EncodeBmp24(const Bitmap& bitmap) {
 
 void SaveBmp24(const Bitmap& bitmap, const std::string& path) {
   const std::vector<std::uint8_t> bytes = EncodeBmp24(bitmap);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw InOutErrorFromErrno(errno);
-  // A failing stream call may leave errno unset; EIO stands in for it then.
-  int error = 0;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    error = errno != 0 ? errno : EIO;
-  }
-  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error != 0) throw InOutErrorFromErrno(error);
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (const int error = WriteFileAtomic(path, content)) throw InOutErrorFromSystem(error);
 }
 
 }  // namespace platform

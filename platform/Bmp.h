@@ -28,7 +28,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes);
 // bytes, which DecodeBmp reads back as an empty bitmap.
 std::vector<std::uint8_t> EncodeBmp24(const Bitmap& bitmap);
 
-// Writes EncodeBmp24 of bitmap to path; throws InOutError on failure.
+// Writes EncodeBmp24 of bitmap to path with WriteFileAtomic; throws InOutError on failure.
 void SaveBmp24(const Bitmap& bitmap, const std::string& path);
 
 }  // namespace platform

@@ -2,11 +2,11 @@
 // for saves, so a failed save never destroys the file it was replacing.
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/System.h"
 
 namespace platform {
 
@@ -16,20 +16,13 @@ namespace platform {
 // line stays part of it. An empty content has no lines.
 std::vector<std::string> SplitLines(std::string_view content);
 
-// Reads the whole file at path and splits it with SplitLines. Throws InOutError (code from
-// InOutCodeFromErrno) when it cannot be opened or read. The file is closed on every path.
+// Reads the whole file at path and splits it with SplitLines. Throws InOutError (from the
+// system's error code) when it cannot be opened or read. The file is closed on every path.
 std::vector<std::string> ReadLines(const std::string& path);
 
-// The steps of an atomic write, named so tests can make any one of them fail.
-enum class WriteStep { Create, Write, Flush, Rename };
-
-// Called before each step; returning a non-zero errno value makes that step fail with it.
-// Only tests set it.
-using WriteFaultHook = std::function<int(WriteStep step, std::size_t writeIndex)>;
-
-// Writes each line followed by CR LF to a temporary file in path's folder, flushes it to disk
-// and renames it over path. On any failure the temporary file is removed, path is left as it
-// was, and InOutError is thrown.
+// Writes each line followed by CR LF with WriteFileAtomic (platform/System.h): to a temporary
+// file in path's folder, flushed to disk and moved over path. On any failure the temporary
+// file is removed, path is left as it was, and InOutError is thrown.
 void WriteLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                       const WriteFaultHook& fault = {});
 

@@ -5,9 +5,9 @@
 #include "render/Layers.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
+
+#include "platform/System.h"
 
 namespace render {
 
@@ -227,9 +227,7 @@ void CreateLayers(Layers& layers) {
 void Getimg(Layers& layers) {
   const TileFacts* tile = TileOf(layers.imageIndex_);
   if (tile == nullptr) return;
-  std::error_code error;
-  const std::string directory = std::filesystem::current_path(error).string();
-  layers.tileImage_.LoadFromFile(directory + tile->file);
+  layers.tileImage_.LoadFromFile(platform::CurrentFolder() + tile->file);
 }
 
 void DrawGround(Layers& layers, const world::World& world) {

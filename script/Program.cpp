@@ -1,10 +1,11 @@
 #include "script/Program.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <cstdint>
 #include <ostream>
+#include <sstream>
 
+#include "platform/System.h"
+#include "platform/WholeFile.h"
 #include "script/ScriptRunner.h"
 
 namespace script {
@@ -32,11 +33,14 @@ int RunProgram(const std::vector<std::string>& arguments, std::istream& in, std:
   if (line.reply) return platform::WriteReply(*line.reply, out, err);
   if (line.operands.empty()) return RunScript(in, out, err);
   const std::string& path = line.operands.front();
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    err << "tovalen-script: cannot open " << path << ": " << std::strerror(errno) << '\n';
+  // Read by the system's own file reading, which takes a UTF-8 name on every system.
+  std::vector<std::uint8_t> bytes;
+  if (const int error = platform::ReadFileBytes(path, bytes)) {
+    err << "tovalen-script: cannot open " << path << ": " << platform::SystemErrorReason(error)
+        << '\n';
     return kScriptError;
   }
+  std::istringstream file(std::string(bytes.begin(), bytes.end()));
   return RunScript(file, out, err);
 }
 

@@ -1,10 +1,13 @@
 // tovalen-script [SCRIPT]: runs a scenario script (standard input without one) and prints its
 // transcript on standard output; see script/Program.h and tovalen-script --help.
 #include <iostream>
+#include <string>
+#include <vector>
 
-#include "platform/CommandLine.h"
+#include "platform/System.h"
 #include "script/Program.h"
 
 int main(int argc, char** argv) {
-  return script::RunProgram(platform::ArgumentsOf(argc, argv), std::cin, std::cout, std::cerr);
+  const std::vector<std::string> program = platform::ProgramArguments(argc, argv);
+  return script::RunProgram({program.begin() + 1, program.end()}, std::cin, std::cout, std::cerr);
 }

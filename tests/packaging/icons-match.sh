@@ -22,6 +22,9 @@ for drawn in "$work"/*.png; do
     failed=1
   fi
 done
+# The Windows icon holds the same pictures, so it is compared as made.
+cmp -s "$work/tovalen.ico" "$root/packaging/icons/tovalen.ico" ||
+  { echo "icons-match: packaging/icons/tovalen.ico differs from what make-icons makes" >&2; failed=1; }
 for committed in "$root"/packaging/icons/*.png; do
   [[ -f "$work/$(basename "$committed")" ]] ||
     { echo "icons-match: make-icons draws no $(basename "$committed")" >&2; failed=1; }

@@ -1,0 +1,50 @@
+// The operating system's part of the platform: the few calls whose form differs between
+// systems, implemented once for each (SystemPosix.cpp, SystemWindows.cpp; the build compiles
+// the one for its target). Everything else in the core is the same on every system and reaches
+// files only through these calls and ReadFileChunks (platform/WholeFile.h).
+//
+// A system error code is what the system itself reports: errno on POSIX, GetLastError() on
+// Windows; 0 means success. Paths and texts are UTF-8 on every system.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Error.h"
+
+namespace platform {
+
+// The steps of an atomic write, named so tests can make any one of them fail.
+enum class WriteStep { Create, Write, Flush, Rename };
+
+// Called before each step; returning a non-zero system error code makes that step fail with
+// it. Only tests set it.
+using WriteFaultHook = std::function<int(WriteStep step, std::size_t writeIndex)>;
+
+// Writes content to a temporary file in path's folder, flushes it to disk and moves it over
+// path, so path holds either its old bytes or all of content. Writes go in chunks of at most
+// 64 KiB, each counted by writeIndex. On any failure the temporary file is removed, path is
+// left as it was, and the system error code is returned; 0 on success.
+[[nodiscard]] int WriteFileAtomic(const std::string& path, std::string_view content,
+                                  const WriteFaultHook& fault = {});
+
+// The input/output error the player sees for a system error code.
+InOutError InOutErrorFromSystem(int code);
+
+// The system's own description of an error code, as the tile error shows it.
+std::string SystemErrorReason(int code);
+
+// path as the system writes paths to its users (on Windows with backslashes).
+std::string SystemPath(const std::string& path);
+
+// The current working folder, or an empty string when the system cannot tell.
+std::string CurrentFolder();
+
+// The program's command-line arguments in UTF-8, the program's own name first, from main's
+// argc and argv (on Windows from the wide command line, whatever the code page).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+// The operating system's part of the platform on POSIX systems (Linux, and the web build's
+// emulated file system).
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileDescriptor.h"
+#include "platform/System.h"
+#include "platform/WholeFile.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kChunkSize = 65536;
+
+// The process's file-creation mask, read without leaving it changed.
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The temporary file of one atomic write: removed when it goes out of scope unless released.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string name) : name_(std::move(name)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  const std::string& Name() const { return name_; }
+  void Release() { name_.clear(); }
+
+ private:
+  std::string name_;
+};
+
+// Writes all of data to fd in calls of at most kChunkSize bytes, asking fault before each call.
+// Returns 0 or the errno value of the failure.
+int WriteAll(int fd, std::string_view data, const WriteFaultHook& fault) {
+  std::size_t done = 0;
+  std::size_t writeIndex = 0;
+  while (done < data.size()) {
+    if (fault) {
+      if (const int injected = fault(WriteStep::Write, writeIndex)) return injected;
+    }
+    ++writeIndex;
+    const std::size_t size = std::min(kChunkSize, data.size() - done);
+    const ssize_t written = ::write(fd, data.data() + done, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int Injected(const WriteFaultHook& fault, WriteStep step) { return fault ? fault(step, 0) : 0; }
+
+}  // namespace
+
+int ReadFileChunks(const std::string& path,
+                   const std::function<bool(std::span<const std::uint8_t>)>& consume) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) return errno;
+  struct stat status {};
+  if (::fstat(file.Get(), &status) != 0) return errno;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  // A regular file's size is known, so a short read that stops exactly there has reached its
+  // end without a further read to tell. Files whose size says nothing (those of /proc show 0)
+  // are read until a read returns nothing.
+  const bool sized = S_ISREG(status.st_mode) && status.st_size > 0;
+  const auto size = static_cast<std::uint64_t>(sized ? status.st_size : 0);
+  std::uint64_t total = 0;
+  std::array<std::uint8_t, kChunkSize> buffer;
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) return 0;
+    const auto count = static_cast<std::size_t>(got);
+    if (!consume(std::span<const std::uint8_t>(buffer.data(), count))) return 0;
+    total += count;
+    if (sized && total == size && count < buffer.size()) return 0;
+  }
+}
+
+int WriteFileAtomic(const std::string& path, std::string_view content,
+                    const WriteFaultHook& fault) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = (slash == std::string::npos ? "./" : folder) + "." + name + ".XXXXXX";
+
+  if (const int injected = Injected(fault, WriteStep::Create)) return injected;
+  FileDescriptor file(::mkstemp(pattern.data()));
+  if (file.Get() < 0) return errno;
+  TemporaryFile temporary(pattern);
+  // mkstemp creates the file readable by its owner only; a save gets ordinary permissions.
+  if (::fchmod(file.Get(), 0666 & ~CurrentUmask()) != 0) return errno;
+
+  if (const int failed = WriteAll(file.Get(), content, fault)) return failed;
+
+  if (const int injected = Injected(fault, WriteStep::Flush)) return injected;
+  if (::fsync(file.Get()) != 0) return errno;
+  if (const int failed = file.Close()) return failed;
+
+  if (const int injected = Injected(fault, WriteStep::Rename)) return injected;
+  if (::rename(temporary.Name().c_str(), path.c_str()) != 0) return errno;
+  temporary.Release();
+
+  // Makes the rename itself durable; a folder that cannot be synced does not undo the save.
+  const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.Get() >= 0) ::fsync(directory.Get());
+  return 0;
+}
+
+InOutError InOutErrorFromSystem(int code) { return InOutErrorFromErrno(code); }
+
+std::string SystemErrorReason(int code) { return std::strerror(code); }
+
+std::string SystemPath(const std::string& path) { return path; }
+
+std::string CurrentFolder() {
+  std::string folder(256, '\0');
+  for (;;) {
+    if (::getcwd(folder.data(), folder.size()) != nullptr) {
+      folder.resize(std::strlen(folder.c_str()));
+      return folder;
+    }
+    if (errno != ERANGE) return {};
+    folder.resize(folder.size() * 2);
+  }
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace platform
