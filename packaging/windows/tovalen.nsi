@@ -6,7 +6,9 @@
 ; Installed into the player's own %LOCALAPPDATA%\Programs\Tovalen without administrator
 ; rights: the game reads Images and saves into Levels under its own folder, so the player
 ; must be able to write there.
-Unicode true
+; A 64-bit installer, Unicode, for the 64-bit game: it also runs where Windows (or Wine) has no
+; 32-bit layer.
+Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
