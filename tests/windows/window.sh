@@ -17,16 +17,14 @@ root=$(realpath "${2:?usage: window.sh BUILD ROOT}")
 display_tag=windows-window
 # shellcheck source=scripts/lib/display.sh
 . "$root/scripts/lib/display.sh"
+# shellcheck source=tests/windows/support/wine.sh
+. "$root/tests/windows/support/wine.sh"
 
-export WINEDEBUG=-all
-export WINEPREFIX="$build/wine-window"
-rm -rf "$WINEPREFIX"
-display_at_end "wineserver -k"
 seed=$(<"$build/win/seeded/seed.txt")
 work=$display_work
-
+display_at_end stop_prefix
+fresh_prefix "$build/wine-window" || display_fail "wineboot could not make the prefix"
 display_start
-wineboot -i >"$work/wineboot.log" 2>&1 || display_fail "wineboot could not make the prefix"
 display_read_form wine "$build/script/tovalen-form.exe"
 
 # A folder to play in, as the game is installed: the program with Images and Levels beside it.
@@ -172,4 +170,3 @@ display_run -C "$work/window-editor" wine Tovalen.exe --version
 display_answer Tovalen Return
 display_wait_exit 20 || display_fail "the --version box did not end the program"
 [ "$display_status" -eq 0 ] || display_fail "--version ended with status $display_status"
-rm -rf "$WINEPREFIX"
