@@ -37,6 +37,20 @@ const platform::ProgramDescription kGameProgram{
         "Tovalen.exe, and a relative LEVEL is taken from the folder it was started in.\n",
 };
 
+// The help as a box shows it: the lines of a paragraph, broken for a console, joined for the
+// box to wrap; lines that begin with a space (the usage's second line, the options) keep their
+// own.
+std::string BoxText(const std::string& text) {
+  std::string joined = text;
+  for (std::size_t i = 1; i + 1 < joined.size(); ++i) {
+    if (joined[i] == '\n' && joined[i - 1] != '\n' && joined[i + 1] != '\n' &&
+        joined[i + 1] != ' ') {
+      joined[i] = ' ';
+    }
+  }
+  return joined;
+}
+
 // The seed of the game's random generator: the clock's, except in the copy built for the
 // window tests, whose field must be the one the scenario runner draws for the same seed.
 std::optional<std::uint32_t> Seed() {
@@ -59,8 +73,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       kGameProgram,
       std::vector<std::string>(program.begin() + (program.empty() ? 0 : 1), program.end()));
   if (line.reply) {
-    MessageBoxW(nullptr, win::Wide(line.reply->text).c_str(), title.c_str(),
-                MB_OK | (line.reply->status == 0 ? 0 : MB_ICONERROR));
+    MessageBoxW(
+        nullptr,
+        win::Wide(line.reply->status == 0 ? BoxText(line.reply->text) : line.reply->text).c_str(),
+        title.c_str(), MB_OK | (line.reply->status == 0 ? 0 : MB_ICONERROR));
     return line.reply->status;
   }
 

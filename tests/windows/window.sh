@@ -3,7 +3,8 @@
 # screen is the scenario runner's picture for the same seed, pixel for pixel, and a key turn
 # changes it as the runner's does; in the editor a click opens the pop-up at the click, Place >
 # Finish puts the finish on the clicked cell, Save writes the runner's file, and a save over a
-# read-only file shows the error box and leaves that file as it was.
+# read-only file shows the error box and leaves that file as it was; the saved level given on
+# the command line is loaded, and --version is answered in a box.
 #
 #   tests/windows/window.sh BUILD ROOT
 #
@@ -16,16 +17,14 @@ root=$(realpath "${2:?usage: window.sh BUILD ROOT}")
 display_tag=windows-window
 # shellcheck source=scripts/lib/display.sh
 . "$root/scripts/lib/display.sh"
+# shellcheck source=tests/windows/support/wine.sh
+. "$root/tests/windows/support/wine.sh"
 
-export WINEDEBUG=-all
-export WINEPREFIX="$build/wine-window"
-rm -rf "$WINEPREFIX"
-display_at_end "wineserver -k"
 seed=$(<"$build/win/seeded/seed.txt")
 work=$display_work
-
+display_at_end stop_prefix
+fresh_prefix "$build/wine-window" || display_fail "wineboot could not make the prefix"
 display_start
-wineboot -i >"$work/wineboot.log" 2>&1 || display_fail "wineboot could not make the prefix"
 display_read_form wine "$build/script/tovalen-form.exe"
 
 # A folder to play in, as the game is installed: the program with Images and Levels beside it.
@@ -154,4 +153,20 @@ xdotool windowfocus --sync "$error"
 xdotool key Return
 display_choose "$main" Exit1
 display_wait_exit 20 || display_fail "File > Exit did not end the editor"
-rm -rf "$WINEPREFIX"
+
+# The saved level given on the command line is loaded into the game as File > Load loads it.
+game_folder "$work/loaded"
+cp "$work/editor/Levels/mine.txt" "$work/loaded/Levels/"
+runner loaded "answer 1" show "choose Levels/mine.txt" "menu Load1" "picture loaded.bmp"
+display_run -C "$work/window-editor" wine Tovalen.exe 'Levels\mine.txt'
+display_answer_start_up 1
+main=$(display_window "${display_form[caption]}")
+must_show "$main" "$work/loaded/loaded.bmp" "the level given on the command line"
+display_choose "$main" Exit1
+display_wait_exit 20 || display_fail "File > Exit did not end the game"
+
+# --version is answered in a box, and the program ends with status 0 once it is closed.
+display_run -C "$work/window-editor" wine Tovalen.exe --version
+display_answer Tovalen Return
+display_wait_exit 20 || display_fail "the --version box did not end the program"
+[ "$display_status" -eq 0 ] || display_fail "--version ended with status $display_status"
