@@ -16,7 +16,7 @@ export const site = process.env.TOVALEN_SITE ?? join(root, "build-web/site");
 export const nativeRunner =
     process.env.TOVALEN_NATIVE_SCRIPT ?? join(root, "build-test/script/tovalen-script");
 
-const kChromiumFlags = [
+export const kChromiumFlags = [
   "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
