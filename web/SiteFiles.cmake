@@ -4,8 +4,8 @@
 #   first (levels.json and every tile under Images/), so that all come in side by side from the
 #   page's first bytes;
 # - sw.js: the service worker, with the list of the site's files and a build name taken from
-#   their contents, so that any change to any file (including files added later to the site)
-#   gives a new name and an update that replaces the kept copy whole.
+#   their contents and its own, so that any change to any file (including files added later to
+#   the site) gives a new name and an update that replaces the kept copy whole.
 
 file(GLOB_RECURSE tiles RELATIVE ${SITE} ${SITE}/Images/*)
 list(SORT tiles)
@@ -35,10 +35,10 @@ foreach(path ${files})
   endif()
   string(APPEND listed "\"${path}\"")
 endforeach()
-string(SHA256 build "${contents}")
+file(READ ${WORKER} worker)
+string(SHA256 build "${contents}${worker}")
 string(SUBSTRING ${build} 0 16 build)
 
-file(READ ${WORKER} worker)
 foreach(line [[const kBuild = "";]] [[const kSiteFiles = [];]])
   string(FIND "${worker}" "${line}" at)
   if(at LESS 0)

@@ -1,9 +1,8 @@
 // The service worker: keeps a copy of the whole site in the browser, so that the page opens,
 // plays, loads its levels and opens level links without a network. The build fills in the two
 // lines below: the site's files, and a build name taken from their contents. Each build is
-// kept under a name of its own: a new one is fetched whole beside the running one, takes over
-// once no page of the old one is open (so no page ever mixes the files of two builds), and then
-// the old copy is deleted.
+// kept under a name of its own: a new one is fetched whole beside the running one and takes
+// over once no page of the old one is open, so that no page ever mixes the files of two builds.
 "use strict";
 
 const kBuild = "";
@@ -27,10 +26,12 @@ self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(requests)));
 });
 
+// A worker takes over once no page of the build before it is open: it then deletes that
+// build's copy, and takes the pages opened before any worker was there.
 self.addEventListener("activate", (event) => {
   event.waitUntil(caches.keys().then((names) => Promise.all(
       names.filter((name) => name.startsWith(kPrefix) && name !== kCache)
-          .map((name) => caches.delete(name)))));
+          .map((name) => caches.delete(name)))).then(() => self.clients.claim()));
 });
 
 self.addEventListener("fetch", (event) => {

@@ -37,9 +37,10 @@ export function browserForFile() {
   return { page: (...args) => browser.page(...args) };
 }
 
-// The site's server and a browser with a profile of its own; close() removes both.
-export async function openBrowser() {
-  const server = await serve(site, 0);
+// The server of a site (the built one unless told) and a browser with a profile of its own;
+// close() removes both.
+export async function openBrowser(folder = site) {
+  const server = await serve(folder, 0);
   const address = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), "tovalen-chromium-"));
   const downloads = mkdtempSync(join(tmpdir(), "tovalen-downloads-"));
