@@ -792,7 +792,18 @@
   }
 
   async function start() {
-    const page = { message, input, open, save, confirm, saved, label, present, popup, close, focus };
+    // The tiles are read as soon as the start-up questions are answered, so they need not be
+    // there before the first box: a box's answer waits for them instead (they came in with the
+    // program, so it seldom has to). A tile that cannot be fetched is left to the game, which
+    // reports it as it does a missing file.
+    let tilesWritten = null;
+    const afterTiles = (box) => async (...args) => {
+      const answer = await box(...args);
+      await tilesWritten.catch(() => {});
+      return answer;
+    };
+    const page = { message: afterTiles(message), input: afterTiles(input), open, save, confirm,
+                   saved, label, present, popup, close, focus };
     game = await createTovalen({ page, instantiateWasm });
     const form = JSON.parse(game.UTF8ToString(game.ccall("tovalen_form", "number", [], [])));
     title = "Tovalen";
@@ -801,14 +812,13 @@
     for (const folder of [kLevelsFolder, kSavedFolder, kUploadFolder, kLinkFolder]) {
       makeFolders(folder);
     }
-    // Only the tiles are needed before the first box (they are read as soon as the start-up
-    // questions are answered); they came with the program.
-    const tiles = await Promise.all(
-        form.tiles.map(async (path) => [path, await fetchBytes(path.slice(1))]));
-    for (const [path, bytes] of tiles) {
+    const tiles = Promise.all(form.tiles.map(async (path) => {
+      const bytes = await fetchBytes(path.slice(1));
       makeFolders(path.slice(0, path.lastIndexOf("/")));
       game.FS.writeFile(path, bytes);
-    }
+      return [path, bytes];
+    }));
+    tilesWritten = tiles;
 
     window.addEventListener("keydown", onKeyDown);
     document.addEventListener("pointerdown", onPointerDown);
@@ -830,7 +840,7 @@
     // browser, all there before the first event after the start.
     await Promise.all([
       shown,
-      Promise.all(tiles.map(([path, bytes]) => tileImage(path, bytes)))
+      tiles.then((files) => Promise.all(files.map(([path, bytes]) => tileImage(path, bytes))))
           .then(() => buildMenus(form))
           .then(() => {
             fit();

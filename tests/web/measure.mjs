@@ -66,9 +66,19 @@ async function coldLoad(chromiumBrowser, address) {
         ok.click();
       }).observe(document, { childList: true, subtree: true, attributes: true });
     });
+    // The main thread's work, which a loaded machine does not stretch as it does the clock.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Performance.enable");
     await page.goto(address + "?seed=1");
     await page.waitForFunction(() => document.body.dataset.ready === "true");
-    return await page.evaluate(() => {
+    const { metrics } = await cdp.send("Performance.getMetrics");
+    const work = {};
+    for (const { name, value } of metrics) {
+      if (["TaskDuration", "ScriptDuration", "LayoutDuration", "RecalcStyleDuration"].includes(name)) {
+        work[`${name} until ready`] = value * 1000;
+      }
+    }
+    const times = await page.evaluate(() => {
       const navigation = performance.getEntriesByType("navigation")[0];
       const fetched = (name) => {
         const entry = performance.getEntriesByType("resource").find((e) => e.name.endsWith(name));
@@ -82,6 +92,7 @@ async function coldLoad(chromiumBrowser, address) {
         "first picture": Number(document.body.dataset.firstPicture),
       };
     });
+    return { ...times, ...work };
   } finally {
     await context.close();
   }
