@@ -184,6 +184,20 @@ test("the menus by their keys: arrows move, Enter and Space open, Escape closes 
   assert.deepEqual(await openMenus(page), []);
   assert.equal((await settleByKeys(page)).length, 2);
   assert.equal(await focused(page), "M");
+  // The editor's pop-up, opened by a click on the field, takes the same keys.
+  await page.locator("#M").click({ position: { x: 100, y: 100 } });
+  await page.locator("#EditMenu").waitFor();
+  for (const key of ["ArrowDown", "ArrowRight", "ArrowRight"]) await page.keyboard.press(key);
+  assert.deepEqual(await openMenus(page), ["Place1 true", "Gun1 true"]);
+  assert.equal(await focused(page), "GunRight1");
+  await page.keyboard.press("Enter");
+  assert.equal((await box(page)).title, "New Unit");
+  await page.keyboard.press("Escape");
+  await settleByKeys(page);
+  await page.locator("#M").click({ position: { x: 100, y: 100 } });
+  await page.keyboard.press("Escape");
+  await page.locator("#EditMenu").waitFor({ state: "hidden" });
+  assert.equal(await focused(page), "M");
   // Escape cancels the Load dialog and goes no further: the game would refuse it.
   for (const key of ["Tab", "Home", "Enter", "ArrowUp", "ArrowUp", "Enter"]) {
     await page.keyboard.press(key);

@@ -122,8 +122,7 @@ async function firstPictures(sites) {
       for (const milestone of Object.keys(runs[0])) {
         medians[milestone] = Math.round(median(runs.map((run) => run[milestone])));
       }
-      const pictures = runs.map((run) => Math.round(run["first picture"]));
-      return { medians, pictures };
+      return { medians, runs };
     });
   } finally {
     await chromiumBrowser.close();
@@ -134,9 +133,9 @@ async function firstPictures(sites) {
 const sites = earlierSite === undefined ? [site] : [earlierSite, site];
 const figures = await firstPictures(sites);
 for (let i = 0; i < sites.length; ++i) {
-  console.log(`first picture of ${sites[i]}, median of ${kColdLoads} cold loads ` +
-              `(each: ${figures[i].pictures.join(", ")} ms); milestones in ms from navigation:`,
-              figures[i].medians);
+  console.log(`${sites[i]}: each cold load's milestones in ms from navigation, then the medians`);
+  console.table([...figures[i].runs, figures[i].medians].map(
+      (run) => Object.fromEntries(Object.entries(run).map(([name, ms]) => [name, Math.round(ms)]))));
 }
 if (figures.length === 2) {
   const ratio = figures[1].medians["first picture"] / figures[0].medians["first picture"];
