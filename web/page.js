@@ -835,9 +835,15 @@
     const seed = seedFromQuery();
     const shown = send(() => call("tovalen_start", ["number", "number"],
                                   [seed === null ? 0 : 1, seed === null ? 0 : seed]));
-    // The rest is done while the start-up boxes wait for their answers: the menus (their
-    // pictures decoded side by side first), the shipped levels and the levels kept in this
-    // browser, all there before the first event after the start.
+    // The rest waits until the page has nothing else to do (as while the start-up boxes wait
+    // for their answers) or the first picture is drawn, whichever comes first: the menus
+    // (their pictures decoded side by side first), the shipped levels and the levels kept in
+    // this browser, all there before the first event after the start.
+    const spare = new Promise((resolve) => {
+      if ("requestIdleCallback" in window) requestIdleCallback(resolve);
+      shown.then(resolve, resolve);
+    });
+    await spare;
     await Promise.all([
       shown,
       tiles.then((files) => Promise.all(files.map(([path, bytes]) => tileImage(path, bytes))))
