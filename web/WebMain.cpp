@@ -106,6 +106,12 @@ EMSCRIPTEN_KEEPALIVE void tovalen_start(int seeded, std::uint32_t seed) {
   Handle([](Main::TMainScr& form) { form.OnShow(); });
 }
 
+// The version the start-up question chose: 1 the game, 2 the level editor, 0 before it is chosen.
+EMSCRIPTEN_KEEPALIVE int tovalen_version() {
+  const Game* game = TheGame().get();
+  return game == nullptr ? 0 : game->form.World().GameVersion;
+}
+
 EMSCRIPTEN_KEEPALIVE void tovalen_key(int key) {
   Handle([key](Main::TMainScr& form) { form.OnKeyDown(static_cast<std::uint16_t>(key)); });
 }

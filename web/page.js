@@ -95,12 +95,10 @@
 
   const tileImages = new Map();
 
-  // A tile as a menu picture: white is transparent, as on the desktop.
-  async function tileImage(path) {
-    if (tileImages.has(path)) return tileImages.get(path);
-    const image = new Image();
-    image.src = path.slice(1);
-    await image.decode();
+  // A tile as a menu picture, from the tile file's bytes: white is transparent, as on the
+  // desktop.
+  async function tileImage(path, bytes) {
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/bmp" }));
     const tile = document.createElement("canvas");
     tile.width = image.width;
     tile.height = image.height;
@@ -113,9 +111,8 @@
       }
     }
     draw.putImageData(pixels, 0, 0);
-    const url = tile.toDataURL();
-    tileImages.set(path, url);
-    return url;
+    image.close();
+    tileImages.set(path, tile.toDataURL());
   }
 
   function closeMenus() {
@@ -153,7 +150,7 @@
       if (entry.picture !== "") {
         const image = document.createElement("img");
         image.alt = "";
-        image.src = await tileImage(entry.picture);
+        image.src = tileImages.get(entry.picture);
         picture.append(image);
       }
       const caption = document.createElement("span");
@@ -257,7 +254,9 @@
       dialog.dataset.box = String(++boxes);
       const bar = document.createElement("div");
       bar.className = "box-title";
+      bar.id = "BoxTitle" + boxes;
       bar.textContent = titleText;
+      dialog.setAttribute("aria-labelledby", bar.id);
       const form = document.createElement("form");
       form.method = "dialog";
       const body = document.createElement("div");
@@ -689,11 +688,6 @@
 
   function onKeyDown(event) {
     if (!started || ended || document.querySelector("dialog[open]")) return;
-    if (anyMenuOpen()) {
-      if (event.key === "Escape") closeMenus();
-      event.preventDefault();
-      return;
-    }
     if (event.target.closest && event.target.closest("#PageHeader, #Ended")) return;
     const key = virtualKey(event);
     if (key === null) return;
@@ -753,9 +747,64 @@
     }
   }
 
+  function cannotStart(error) {
+    status.textContent = "The game could not start: " + error;
+  }
+
+  // Compiles tovalen.wasm while it downloads (index.html has it fetched from its first bytes).
+  // Streaming compilation wants the type application/wasm, which not every server gives.
+  function instantiateWasm(imports, receive) {
+    fetch("tovalen.wasm").then((response) => {
+      if (!response.ok) throw new Error("tovalen.wasm: " + response.status);
+      const program = new Response(response.body,
+                                   { headers: { "Content-Type": "application/wasm" } });
+      return WebAssembly.instantiateStreaming(program, imports);
+    }).then((result) => receive(result.instance, result.module), cannotStart);
+    return {};
+  }
+
+  // The version chosen at start, in the header and in the page's title.
+  function showVersion() {
+    const names = { 1: "Game", 2: "Level editor" };
+    const name = names[game.ccall("tovalen_version", "number", [], [])];
+    if (name === undefined) return;
+    document.getElementById("PageVersion").textContent = name;
+    document.title = "Tovalen \u2013 " + name;
+  }
+
+  // Keeps the site in the browser (sw.js), so that the page opens and plays without a network.
+  // A new build is installed beside the running one and takes over once every page of the
+  // game has been closed, so that no page mixes the files of two builds.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator)) return;
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      registration.addEventListener("updatefound", () => {
+        const worker = registration.installing;
+        worker.addEventListener("statechange", () => {
+          if (worker.state === "installed" && navigator.serviceWorker.controller) {
+            status.textContent = "A new version is ready: it starts once this page is closed.";
+          }
+        });
+      });
+    }, (error) => {
+      status.textContent = "The page will not open without a network: " + error;
+    });
+  }
+
   async function start() {
-    const page = { message, input, open, save, confirm, saved, label, present, popup, close, focus };
-    game = await createTovalen({ page });
+    // The tiles are read as soon as the start-up questions are answered, so they need not be
+    // there before the first box: a box's answer waits for them instead (they came in with the
+    // program, so it seldom has to). A tile that cannot be fetched is left to the game, which
+    // reports it as it does a missing file.
+    let tilesWritten = null;
+    const afterTiles = (box) => async (...args) => {
+      const answer = await box(...args);
+      await tilesWritten.catch(() => {});
+      return answer;
+    };
+    const page = { message: afterTiles(message), input: afterTiles(input), open, save, confirm,
+                   saved, label, present, popup, close, focus };
+    game = await createTovalen({ page, instantiateWasm });
     const form = JSON.parse(game.UTF8ToString(game.ccall("tovalen_form", "number", [], [])));
     title = "Tovalen";
     label("Lives", form.Lives);
@@ -763,22 +812,13 @@
     for (const folder of [kLevelsFolder, kSavedFolder, kUploadFolder, kLinkFolder]) {
       makeFolders(folder);
     }
-    const levels = await (await fetch("levels.json")).json();
-    await Promise.all([
-      ...form.tiles.map(async (path) => {
-        makeFolders(path.slice(0, path.lastIndexOf("/")));
-        game.FS.writeFile(path, await fetchBytes(path.slice(1)));
-      }),
-      ...levels.map(async (name) => {
-        game.FS.writeFile(kLevelsFolder + "/" + name, await fetchBytes("Levels/" + name));
-      }),
-      // The menus' pictures are decoded side by side before the menus are built.
-      ...form.tiles.map((path) => tileImage(path)),
-    ]);
-    await buildMenus(form);
-    game.FS.mount(game.FS.filesystems.IDBFS, {}, kSavedFolder);
-    await new Promise((resolve) => game.FS.syncfs(true, () => resolve()));
-    fit();
+    const tiles = Promise.all(form.tiles.map(async (path) => {
+      const bytes = await fetchBytes(path.slice(1));
+      makeFolders(path.slice(0, path.lastIndexOf("/")));
+      game.FS.writeFile(path, bytes);
+      return [path, bytes];
+    }));
+    tilesWritten = tiles;
 
     window.addEventListener("keydown", onKeyDown);
     document.addEventListener("pointerdown", onPointerDown);
@@ -793,13 +833,41 @@
     });
 
     const seed = seedFromQuery();
-    await send(() => call("tovalen_start", ["number", "number"],
-                          [seed === null ? 0 : 1, seed === null ? 0 : seed]));
+    const shown = send(() => call("tovalen_start", ["number", "number"],
+                                  [seed === null ? 0 : 1, seed === null ? 0 : seed]));
+    // The rest waits until the page has nothing else to do (as while the start-up boxes wait
+    // for their answers) or the first picture is drawn, whichever comes first: the menus
+    // (their pictures decoded side by side first), the shipped levels and the levels kept in
+    // this browser, all there before the first event after the start.
+    const spare = new Promise((resolve) => {
+      if ("requestIdleCallback" in window) requestIdleCallback(resolve);
+      shown.then(resolve, resolve);
+    });
+    await spare;
+    await Promise.all([
+      shown,
+      tiles.then((files) => Promise.all(files.map(([path, bytes]) => tileImage(path, bytes))))
+          .then(() => buildMenus(form))
+          .then(() => {
+            fit();
+            TovalenKeyboard.attach({ field: canvas, menuBar, popup: editMenu, closeMenus });
+          }),
+      fetch("levels.json").then((response) => response.json()).then((levels) => Promise.all(
+          levels.map(async (name) => {
+            game.FS.writeFile(kLevelsFolder + "/" + name, await fetchBytes("Levels/" + name));
+          }))),
+      new Promise((resolve) => {
+        game.FS.mount(game.FS.filesystems.IDBFS, {}, kSavedFolder);
+        game.FS.syncfs(true, () => resolve());
+      }),
+    ]);
     started = true;
+    showVersion();
     document.getElementById("CopyLink").disabled = ended;
     const code = linkCode();
     if (code !== null) await send(() => openLink(code));
     document.body.dataset.ready = "true";
+    keepOffline();
   }
 
   context.fillStyle = "#ffffff";
@@ -807,7 +875,5 @@
   window.addEventListener("resize", fit);
   document.getElementById("StartAgain").addEventListener("click", () => location.reload());
   fit();
-  start().catch((error) => {
-    status.textContent = "The game could not start: " + error;
-  });
+  start().catch(cannotStart);
 })();

@@ -14,6 +14,7 @@ const kTypes = {
   ".bmp": "image/bmp",
   ".txt": "text/plain; charset=utf-8",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 export function serve(folder, port = 0) {

@@ -8,6 +8,10 @@ import { fileURLToPath } from "node:url";
 
 import { chromium } from "playwright-core";
 
+// The measuring tools outside this folder launch the browser through here, where the test
+// packages are installed.
+export { chromium };
+
 import { serve } from "../../web/serve.mjs";
 import { after, before } from "node:test";
 
@@ -16,7 +20,7 @@ export const site = process.env.TOVALEN_SITE ?? join(root, "build-web/site");
 export const nativeRunner =
     process.env.TOVALEN_NATIVE_SCRIPT ?? join(root, "build-test/script/tovalen-script");
 
-const kChromiumFlags = [
+export const kChromiumFlags = [
   "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
@@ -37,9 +41,10 @@ export function browserForFile() {
   return { page: (...args) => browser.page(...args) };
 }
 
-// The site's server and a browser with a profile of its own; close() removes both.
-export async function openBrowser() {
-  const server = await serve(site, 0);
+// The server of a site (the built one unless told) and a browser with a profile of its own;
+// close() removes both.
+export async function openBrowser(folder = site) {
+  const server = await serve(folder, 0);
   const address = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), "tovalen-chromium-"));
   const downloads = mkdtempSync(join(tmpdir(), "tovalen-downloads-"));
