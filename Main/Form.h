@@ -2,6 +2,7 @@
 // and pictures, and the positions of the controls. The window toolkit builds itself from it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -32,5 +33,15 @@ inline constexpr std::int32_t kScoreTop = 160;
 inline constexpr std::string_view kFormCaption = "MainScr";
 inline constexpr std::string_view kLivesCaption = "Lives";
 inline constexpr std::string_view kScoreCaption = "Score:";
+
+// The form's font, used by its controls, and the labels' font. Each face is followed by the
+// faces that stand in for it where it is not installed; the first one installed wins.
+inline constexpr std::array<std::string_view, 4> kFormFontFamilies = {
+    "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"};
+inline constexpr std::int32_t kFormFontPoints = 8;
+inline constexpr std::array<std::string_view, 4> kLabelFontFamilies = {
+    "Comic Sans MS", "Comic Neue", "Liberation Sans", "DejaVu Sans"};
+inline constexpr std::int32_t kLabelFontPixels = 19;
+inline constexpr bool kLabelFontBold = true;
 
 }  // namespace Main

@@ -88,7 +88,7 @@ std::string SaveTarget(const std::string& chosen) {
 std::string LevelsFolder() {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
-  const std::filesystem::path levels = current / "Levels";
+  const std::filesystem::path levels = current / kLevelsFolderName;
   if (std::filesystem::is_directory(levels, error)) return levels.string();
   return current.string();
 }

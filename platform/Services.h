@@ -3,6 +3,7 @@
 // FormEvents. The Qt window and the scripted test double both implement Services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,9 @@
 namespace platform {
 
 enum class LabelId { Lives, ScoreL };
+
+// The input box's edit field takes at most this many characters.
+inline constexpr std::size_t kInputLimit = 255;
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -35,7 +39,7 @@ class Services {
   // A modal box with the text and one OK button; returns when it is closed.
   virtual void ShowMessage(const std::string& text) = 0;
   // A modal box with caption, prompt and an edit field preset with defaultText (selected, at
-  // most 255 characters). Returns the text typed when OK is pressed, defaultText on Cancel.
+  // most kInputLimit characters). Returns the text typed when OK is pressed, defaultText on Cancel.
   virtual std::string InputBox(const std::string& caption, const std::string& prompt,
                                const std::string& defaultText) = 0;
   // The error box; text is shown as given (the caller applies ErrorBoxText).
