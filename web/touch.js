@@ -49,8 +49,17 @@ const TovalenTouch = (function () {
       pad.append(element);
     }
     pad.addEventListener("contextmenu", (event) => event.preventDefault());
+    noLateClicks(pad);
     client.append(pad);
     return pad;
+  }
+
+  // The browser follows a tap with a click where the finger was, which would land on whatever
+  // the tap brought up there: the box a turn showed, or the pop-up the editor opened.
+  function noLateClicks(element) {
+    element.addEventListener("touchend", (event) => {
+      if (event.cancelable) event.preventDefault();
+    }, { passive: false });
   }
 
   // One key-down when the button goes down, then the keyboard's repeats while it is held (a
@@ -134,6 +143,7 @@ const TovalenTouch = (function () {
     hooks = given;
     buildSwitch(buildPad(client));
     watchSwipes(client, canvas);
+    noLateClicks(canvas);
   }
 
   return { attach };

@@ -24,12 +24,15 @@ const kChromiumFlags = [
 // A deadline for every wait, so that a stuck page fails the test instead of hanging it.
 export const kWait = 20000;
 
+// The desktop screen the tests use unless they ask for another.
+export const kDesktop = { viewport: { width: 1280, height: 960 } };
+
 // One browser for all the tests of a file: opened before the first, closed after the last. Its
 // page(query) is openBrowser()'s.
-export function browserForFile() {
+export function browserForFile(screen = kDesktop) {
   let browser;
   before(async () => {
-    browser = await openBrowser();
+    browser = await openBrowser(screen);
   });
   after(async () => {
     await browser?.close();
@@ -37,8 +40,9 @@ export function browserForFile() {
   return { page: (...args) => browser.page(...args) };
 }
 
-// The site's server and a browser with a profile of its own; close() removes both.
-export async function openBrowser() {
+// The site's server and a browser with a profile of its own; close() removes both. screen is
+// the viewport, and for a phone or tablet isMobile and hasTouch, as playwright takes them.
+export async function openBrowser(screen = kDesktop) {
   const server = await serve(site, 0);
   const address = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), "tovalen-chromium-"));
@@ -47,7 +51,7 @@ export async function openBrowser() {
     executablePath: "/usr/bin/chromium",
     headless: true,
     args: kChromiumFlags,
-    viewport: { width: 1280, height: 960 },
+    ...screen,
     acceptDownloads: true,
     downloadsPath: downloads,
   });
