@@ -88,8 +88,12 @@ const TovalenLayout = (function () {
       placed.score = { left: left + Math.max(labelsWidth, shownWidth / 2), top: labelsTop };
       placed.height = labelsTop + line + kGap;
       if (padShown) {
-        placed.pad = { left: (width - pad) / 2, top: labelsTop + line + kGap, button };
-        placed.height += pad + kGap;
+        // The keys grow into the room left under the labels, up to a thumb's size.
+        const room = height - placed.height - kGap;
+        const grown = Math.max(button, Math.min(kLargestButton,
+                                                Math.floor((room - 2 * kPadGap) / 3)));
+        placed.pad = { left: (width - padSide(grown)) / 2, top: placed.height, button: grown };
+        placed.height += padSide(grown) + kGap;
       }
     } else {
       const sideLeft = kGap + shownWidth + kGap;
