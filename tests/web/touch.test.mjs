@@ -63,6 +63,32 @@ test("the first level won with the touch keys alone draws the native runner's pi
                transcriptLabel(expected.transcript, "ScoreL"));
 });
 
+test("a held touch key repeats as a held key does, and stops at the box a turn shows", async () => {
+  const seed = 1;
+  // Up, again and again, from the first level's start: the turn that first shows a box is the
+  // one the held key must stop at.
+  const native = runNative([`seed ${seed}`, "answer 1", "show", `choose ${kLevel}`, "menu Load1",
+                            ...Array(20).fill("key 38\ndump"), ""].join("\n"));
+  native.remove();
+  const before = native.transcript.split(/^message /m)[1];
+  const turns = before.split(/^world /m).length;
+  assert.ok(turns > 2, `the first box comes at turn ${turns}`);
+  const expected = nativeAfter(seed, 1, Array(turns).fill("key 38"));
+
+  const page = await openLevel(seed, 1);
+  const up = await page.locator('#Pad button[aria-label="Up"]').boundingBox();
+  const session = await page.context().newCDPSession(page);
+  await session.send("Input.dispatchTouchEvent", {
+    type: "touchStart", touchPoints: [{ x: up.x + up.width / 2, y: up.y + up.height / 2 }],
+  });
+  await box(page);
+  await session.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  assert.deepEqual(await settle(page), expected.boxes);
+  assert.equal(firstDifference(await canvasPixels(page), expected.pixels), null);
+  assert.equal(await page.locator("#Lives").textContent(),
+               transcriptLabel(expected.transcript, "Lives"));
+});
+
 // A finger put down at the picture's point (x, y) and drawn by (dx, dy) CSS pixels in steps.
 async function swipe(page, session, x, y, dx, dy) {
   const from = await pagePoint(page, x, y);
