@@ -674,7 +674,9 @@
   // Gives the game the key-down of a key pressed on the page's own touch keys, when the
   // keyboard's would reach it; true when it did.
   function press(code) {
-    if (!started || ended || document.querySelector("dialog[open]") || anyMenuOpen()) return false;
+    if (!started || ended || document.querySelector("dialog[open]") || anyMenuOpen()) {
+      return false;
+    }
     const key = virtualKey({ code, key: "" });
     send(() => call("tovalen_key", ["number"], [key]));
     return true;

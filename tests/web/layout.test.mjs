@@ -6,25 +6,31 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { answer, box, dismiss, openBrowser, pagePoint, root, startAs } from "./support.mjs";
+import { answer, box, dismiss, openBrowser, pagePoint, root } from "./support.mjs";
 
 // The integer constants a header defines (inline constexpr std::int32_t kName = 12;).
 function constants(path) {
   const found = {};
   const text = readFileSync(join(root, path), "utf8");
-  for (const [, name, value] of text.matchAll(/constexpr std::int32_t (k\w+) = (-?\d+);/g)) {
+  const definition = /constexpr std::(?:int32_t|size_t) (k\w+) = (-?\d+);/g;
+  for (const [, name, value] of text.matchAll(definition)) {
     found[name] = Number(value);
   }
   return found;
 }
 
-test("on a desktop screen the window's parts are where the form puts them", async () => {
+test("on a desktop screen the window's parts are where the form puts them, and the input box takes the game's limit", async () => {
   const form = constants("Main/Form.h");
   const field = constants("world/World.h");
+  const { kInputLimit } = constants("platform/Services.h");
   const browser = await openBrowser();
   try {
     const page = await browser.page("?seed=1");
-    await startAs(page, 1);
+    await dismiss(page);
+    const input = await box(page);
+    assert.equal(await input.dialog.locator("input").getAttribute("maxlength"), String(kInputLimit));
+    await answer(page, "1");
+    await page.waitForFunction(() => document.body.dataset.ready === "true");
     const boxes = await page.evaluate(() => {
       const rect = (id) => {
         const { x, y, width, height } = document.getElementById(id).getBoundingClientRect();
