@@ -81,7 +81,7 @@ async function misfits(page, touch) {
       element.textContent.trim().slice(0, 20) || element.tagName;
     const parts = document.querySelectorAll(
         "#PageHeader, #PageHeader > *, #MainMenu1, #MainMenu1 .top, #M, #Lives, #ScoreL, " +
-        "#Pad button, dialog[open], dialog[open] button, .menu, .menu .item");
+        "#Pad button, dialog[open], dialog[open] :is(button, input, .box-text), .menu, .menu .item");
     for (const element of parts) {
       if (!shown(element)) continue;
       const box = element.getBoundingClientRect();
@@ -93,6 +93,10 @@ async function misfits(page, touch) {
           (box.width < smallest || box.height < smallest)) {
         found.push(`${name(element)} is ${box.width} x ${box.height}`);
       }
+    }
+    // A box's text may scroll up and down inside it, never sideways.
+    for (const body of document.querySelectorAll("dialog[open] .box-body")) {
+      if (body.scrollWidth > body.clientWidth) found.push(`a box ${body.scrollWidth} wide`);
     }
     const scroller = document.scrollingElement;
     if (scroller.scrollWidth > scroller.clientWidth || scroller.scrollHeight > scroller.clientHeight) {
@@ -151,6 +155,12 @@ for (const { name, ...screen } of kScreens) {
       await check("the Load dialog");
       await press(load.dialog.locator("button[data-name=Cancel]"));
       await load.dialog.waitFor({ state: "detached" });
+      await press(page.locator("[data-name=File1]"));
+      await press(page.locator("[data-name=Save1]"));
+      const save = await box(page);
+      await check("the Save dialog");
+      await press(save.dialog.locator("button[data-name=Cancel]"));
+      await save.dialog.waitFor({ state: "detached" });
 
       // The pop-up for the field's last cell, with its deepest sub-menu open.
       const corner = await pagePoint(page, 795, 635);
