@@ -21,6 +21,8 @@
   let title = "";
   let ended = false;
   let started = false;
+  // The version chosen at start-up, 1 the game or 2 the editor; 0 until then.
+  let version = 0;
   // Every call into the game waits for the one before it: the game handles one event at a time.
   let queue = Promise.resolve();
   // Each box carries a number of its own, so that anything waiting for one box to close is not
@@ -781,7 +783,7 @@
     TovalenTouch.attach(document.getElementById("Client"), canvas, {
       press,
       idle: () => pending === 0,
-      version: () => (started ? game.ccall("tovalen_version", "number", [], []) : 0),
+      version: () => version,
       showPad: TovalenLayout.showPad,
     });
 
@@ -801,6 +803,7 @@
     await send(() => call("tovalen_start", ["number", "number"],
                           [seed === null ? 0 : 1, seed === null ? 0 : seed]));
     started = true;
+    version = game.ccall("tovalen_version", "number", [], []);
     document.getElementById("CopyLink").disabled = ended;
     const code = linkCode();
     if (code !== null) await send(() => openLink(code));
