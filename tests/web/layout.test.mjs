@@ -133,6 +133,15 @@ for (const { name, ...screen } of kScreens) {
       await page.waitForFunction(() => document.body.dataset.ready === "true");
       assert.equal(await page.locator("#Pad").isVisible(), touch, "the touch keys' showing");
       await check("the window");
+      // Square picture pixels (to the browser's 1/64 pixel of layout), and whole multiples of
+      // them whenever they are 1x or more.
+      const picture = await page.evaluate(() => {
+        const canvas = document.getElementById("M");
+        const shown = canvas.getBoundingClientRect();
+        return { across: shown.width / canvas.width, down: shown.height / canvas.height };
+      });
+      assert.ok(Math.abs(picture.across - picture.down) < 1e-4, JSON.stringify(picture));
+      assert.ok(picture.across < 1 || Number.isInteger(picture.across), JSON.stringify(picture));
       assert.equal(await page.evaluate(() => document.getElementById("PageHeader").offsetHeight <
                                               2 * document.getElementById("CopyLink").offsetHeight),
                    true, "the header in one line");
