@@ -14,10 +14,10 @@
 
 namespace platform {
 
-enum class LabelId { Lives, ScoreL };
-
-// The input box's edit field takes at most this many characters.
+// The most characters an input box's edit field holds.
 inline constexpr std::size_t kInputLimit = 255;
+
+enum class LabelId { Lives, ScoreL };
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -39,7 +39,7 @@ class Services {
   // A modal box with the text and one OK button; returns when it is closed.
   virtual void ShowMessage(const std::string& text) = 0;
   // A modal box with caption, prompt and an edit field preset with defaultText (selected, at
-  // most kInputLimit characters). Returns the text typed when OK is pressed, defaultText on Cancel.
+  // most 255 characters). Returns the text typed when OK is pressed, defaultText on Cancel.
   virtual std::string InputBox(const std::string& caption, const std::string& prompt,
                                const std::string& defaultText) = 0;
   // The error box; text is shown as given (the caller applies ErrorBoxText).

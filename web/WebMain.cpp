@@ -155,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE void tovalen_start(int seeded, std::uint32_t seed) {
   Handle([](Main::TMainScr& form) { form.OnShow(); });
 }
 
-// The version the player chose at start-up: 1 the game, 2 the level editor, 0 before.
+// The version the start-up question chose: 1 the game, 2 the level editor, 0 before it is chosen.
 EMSCRIPTEN_KEEPALIVE int tovalen_version() {
   const Game* game = TheGame().get();
   return game == nullptr ? 0 : game->form.World().GameVersion;
