@@ -49,7 +49,7 @@ const TovalenLayout = (function () {
     };
     if (!padShown) return placed;
     const padLeft = placed.lives.left;
-    const padTop = placed.score.top + 2 * placed.labelSize;
+    const padTop = Math.max(placed.lives.top, placed.score.top) + 2 * placed.labelSize;
     const button = Math.min(kLargestButton, Math.floor(
         (Math.min(placed.width - padLeft, placed.height - padTop) - 2 * kPadGap) / 3));
     if (button < kSmallestButton) return null;
