@@ -90,7 +90,8 @@ std::string LevelsFolder() {
   // Paths are UTF-8 on every system, so they pass through the library as UTF-8 explicitly.
   const std::string current = platform::CurrentFolder();
   const std::filesystem::path levels =
-      std::filesystem::path(std::u8string(current.begin(), current.end())) / u8"Levels";
+      std::filesystem::path(std::u8string(current.begin(), current.end())) /
+      std::u8string(kLevelsFolderName.begin(), kLevelsFolderName.end());
   std::error_code error;
   if (!std::filesystem::is_directory(levels, error)) return current;
   const std::u8string folder = levels.u8string();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/TextFile.h"
@@ -43,8 +44,11 @@ void WriteLevel(const std::string& path, const world::World& world,
 // ends in ".txt" in any letter case.
 std::string SaveTarget(const std::string& chosen);
 
-// Where the level dialogs start: the Levels folder of the working directory, or the working
-// directory itself when it has none.
+// The folder of the working directory that holds the shipped levels.
+inline constexpr std::string_view kLevelsFolderName = "Levels";
+
+// Where the level dialogs start: the kLevelsFolderName folder of the working directory, or the
+// working directory itself when it has none.
 std::string LevelsFolder();
 
 }  // namespace editor

@@ -3,18 +3,22 @@
 // for as long as the player takes to answer).
 #include <emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "Main/Form.h"
 #include "Main/TMainScr.h"
 #include "editor/LevelFile.h"
 #include "platform/Error.h"
+#include "platform/Services.h"
 #include "render/Layers.h"
 #include "web/WebServices.h"
+#include "world/World.h"
 
 namespace {
 
@@ -48,6 +52,25 @@ void AppendJsonString(std::string& json, std::string_view text) {
   json += '"';
 }
 
+void AppendFamilies(std::string& json, std::span<const std::string_view> families) {
+  json += '[';
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    if (i > 0) json += ',';
+    AppendJsonString(json, families[i]);
+  }
+  json += ']';
+}
+
+// "name":{"caption":...,"left":...,"top":...} for a label of the form.
+void AppendLabel(std::string& json, std::string_view name, std::string_view caption,
+                 std::int32_t top) {
+  json += ',';
+  AppendJsonString(json, name);
+  json += ":{\"caption\":";
+  AppendJsonString(json, caption);
+  json += ",\"left\":" + std::to_string(Main::kLabelLeft) + ",\"top\":" + std::to_string(top) + '}';
+}
+
 // A menu description as JSON: [{name, caption, picture, children}], picture being the tile's
 // path under the site (empty for none).
 void AppendMenu(std::string& json, std::span<const Main::MenuEntry> entries) {
@@ -73,8 +96,12 @@ void AppendMenu(std::string& json, std::span<const Main::MenuEntry> entries) {
 
 extern "C" {
 
-// The form description: {"MainMenu1": [...], "EditMenu": [...], "Lives": caption, ...,
-// "tiles": the tile files the game reads}.
+// The form description, for the page to build and lay out the window from:
+// {"MainMenu1": [...], "EditMenu": [...], "caption", "title" (the boxes' title),
+//  "width", "height" (the client area), "font": {"families", "points"},
+//  "M": {"left", "top", "width", "height"}, "Lives" and "ScoreL": {"caption", "left", "top"},
+//  "labelFont": {"families", "pixels", "bold"}, "inputLimit" (characters),
+//  "folders": {"levels", "saved", "upload", "link"}, "tiles": the tile files the game reads}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
   static std::string json;
   if (json.empty()) {
@@ -82,13 +109,35 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
     AppendMenu(json, Main::MainMenu1());
     json += ",\"EditMenu\":";
     AppendMenu(json, Main::EditMenu());
-    json += ",\"Lives\":";
-    AppendJsonString(json, Main::kLivesCaption);
-    json += ",\"ScoreL\":";
-    AppendJsonString(json, Main::kScoreCaption);
     json += ",\"caption\":";
     AppendJsonString(json, Main::kFormCaption);
-    json += ",\"tiles\":[";
+    json += ",\"title\":";
+    AppendJsonString(json, platform::ApplicationTitle(web::kProgramName));
+    json += ",\"width\":" + std::to_string(Main::kFormWidth) +
+            ",\"height\":" + std::to_string(Main::kFormHeight);
+    json += ",\"font\":{\"families\":";
+    AppendFamilies(json, Main::kFormFontFamilies);
+    json += ",\"points\":" + std::to_string(Main::kFormFontPoints) + '}';
+    json += ",\"M\":{\"left\":" + std::to_string(Main::kPictureLeft) +
+            ",\"top\":" + std::to_string(Main::kPictureTop) +
+            ",\"width\":" + std::to_string(world::kPictureWidth) +
+            ",\"height\":" + std::to_string(world::kPictureHeight) + '}';
+    AppendLabel(json, "Lives", Main::kLivesCaption, Main::kLivesTop);
+    AppendLabel(json, "ScoreL", Main::kScoreCaption, Main::kScoreTop);
+    json += ",\"labelFont\":{\"families\":";
+    AppendFamilies(json, Main::kLabelFontFamilies);
+    json += ",\"pixels\":" + std::to_string(Main::kLabelFontPixels) +
+            ",\"bold\":" + (Main::kLabelFontBold ? "true" : "false") + '}';
+    json += ",\"inputLimit\":" + std::to_string(platform::kInputLimit);
+    json += ",\"folders\":{\"levels\":";
+    AppendJsonString(json, "/" + std::string(editor::kLevelsFolderName));
+    json += ",\"saved\":";
+    AppendJsonString(json, web::kSavedFolder);
+    json += ",\"upload\":";
+    AppendJsonString(json, web::kUploadFolder);
+    json += ",\"link\":";
+    AppendJsonString(json, web::kLinkFolder);
+    json += "},\"tiles\":[";
     for (std::int32_t index = 1; index <= render::kTileCount; ++index) {
       if (index > 1) json += ',';
       AppendJsonString(json, render::TilePath(index));

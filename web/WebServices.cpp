@@ -89,7 +89,7 @@ EM_JS(void, tovalen_focus, (), { Module.page.focus(); });
 
 namespace web {
 
-WebServices::WebServices() : title_(platform::ApplicationTitle("Tovalen")) {}
+WebServices::WebServices() : title_(platform::ApplicationTitle(kProgramName)) {}
 
 void WebServices::ShowMessage(const std::string& text) {
   tovalen_message(title_.c_str(), text.c_str(), 0);

@@ -12,6 +12,9 @@
 
 namespace web {
 
+// The program's name, which the boxes' title is made from.
+inline constexpr const char* kProgramName = "Tovalen";
+
 // Where the page keeps its files: the levels saved in this browser (kept across reloads), the
 // levels picked from the player's own files, and the levels handed in by a link.
 inline constexpr const char* kSavedFolder = "/saved";

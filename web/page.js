@@ -4,18 +4,9 @@
 "use strict";
 
 (function () {
-  const kPictureWidth = 800;
-  const kPictureHeight = 640;
-  const kFormWidth = 1032;
-  const kFormHeight = 748;
-  const kInputLimit = 255;
   // The largest level file Save can write: 3,757 lines, each at most 11 characters (a minus
   // sign and ten digits) and CR LF.
   const kLargestLevelFile = 3757 * (11 + 2);
-  const kSavedFolder = "/saved";
-  const kUploadFolder = "/upload";
-  const kLinkFolder = "/link";
-  const kLevelsFolder = "/Levels";
 
   const canvas = document.getElementById("M");
   const context = canvas.getContext("2d", { alpha: false });
@@ -24,9 +15,14 @@
   const status = document.getElementById("PageStatus");
 
   let game = null;
-  let title = "Tovalen";
+  // The form description (tovalen_form): the menus, the layout, the title, the input box's
+  // limit and the folders.
+  let description = null;
+  let title = "";
   let ended = false;
   let started = false;
+  // The version chosen at start-up, 1 the game or 2 the editor; 0 until then.
+  let version = 0;
   // Every call into the game waits for the one before it: the game handles one event at a time.
   let queue = Promise.resolve();
   // Each box carries a number of its own, so that anything waiting for one box to close is not
@@ -70,24 +66,13 @@
     document.getElementById(id).textContent = text;
   }
 
-  // The form at a size that fits the window: smaller when the window is, whole multiples when
-  // it is larger, so that each picture pixel stays a square block.
-  function fit() {
-    const header = document.getElementById("PageHeader").offsetHeight;
-    const bar = menuBar.offsetHeight;
-    const room = Math.min((window.innerWidth - 8) / kFormWidth,
-                          (window.innerHeight - header - bar - 8) / kFormHeight);
-    const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.25);
-    document.documentElement.style.setProperty("--scale", String(scale));
-  }
-
   // A picture coordinate for a point of the page: whole picture pixels, so that a fraction of a
   // pixel left of or above the picture is already outside.
   function pictureAt(event) {
     const box = canvas.getBoundingClientRect();
     return {
-      x: Math.floor(((event.clientX - box.left) * kPictureWidth) / box.width),
-      y: Math.floor(((event.clientY - box.top) * kPictureHeight) / box.height),
+      x: Math.floor(((event.clientX - box.left) * canvas.width) / box.width),
+      y: Math.floor(((event.clientY - box.top) * canvas.height) / box.height),
     };
   }
 
@@ -172,6 +157,7 @@
             if (sibling !== item) sibling.classList.remove("open");
           }
           item.classList.add("open");
+          TovalenLayout.keepInView(sub);
         };
         item.addEventListener("pointerenter", openSub);
         item.addEventListener("click", (event) => {
@@ -232,8 +218,8 @@
     closeMenus();
     const box = canvas.getBoundingClientRect();
     editMenu.hidden = false;
-    const left = box.left + (x * box.width) / kPictureWidth;
-    const top = box.top + (y * box.height) / kPictureHeight;
+    const left = box.left + (x * box.width) / canvas.width;
+    const top = box.top + (y * box.height) / canvas.height;
     const width = editMenu.offsetWidth;
     const height = editMenu.offsetHeight;
     editMenu.style.left =
@@ -322,8 +308,8 @@
     return modal(caption, "input", (body, buttons, finish, form) => {
       const field = document.createElement("input");
       field.type = "text";
-      field.maxLength = kInputLimit;
-      field.value = defaultText.slice(0, kInputLimit);
+      field.maxLength = description.inputLimit;
+      field.value = defaultText.slice(0, description.inputLimit);
       field.spellcheck = false;
       field.autocomplete = "off";
       field.dataset.name = "Edit";
@@ -430,10 +416,9 @@
         chosen = path;
         openButton.disabled = false;
       };
-      body.append(fileList("Shipped levels", kLevelsFolder, filesIn(kLevelsFolder, test), pick,
-                           finish));
-      body.append(fileList("Saved in this browser", kSavedFolder, filesIn(kSavedFolder, test),
-                           pick, finish));
+      const { levels, saved } = description.folders;
+      body.append(fileList("Shipped levels", levels, filesIn(levels, test), pick, finish));
+      body.append(fileList("Saved in this browser", saved, filesIn(saved, test), pick, finish));
       const picker = document.createElement("input");
       picker.type = "file";
       picker.id = "FromFile";
@@ -446,7 +431,7 @@
         if (!file) return;
         const bytes = new Uint8Array(await file.arrayBuffer());
         const name = file.name.replace(/\//g, "_") || "level.txt";
-        const path = kUploadFolder + "/" + name;
+        const path = description.folders.upload + "/" + name;
         game.FS.writeFile(path, bytes);
         finish(path);
       });
@@ -477,13 +462,14 @@
       const saveButton = button("Save", "Save", () => {});
       saveButton.type = "submit";
       const accept = () => {
-        if (field.value !== "") finish(kSavedFolder + "/" + field.value);
+        if (field.value !== "") finish(description.folders.saved + "/" + field.value);
       };
       const update = () => {
         saveButton.disabled = field.value === "";
       };
       field.addEventListener("input", update);
-      body.append(fileList("Saved in this browser", kSavedFolder, filesIn(kSavedFolder, test),
+      const { saved } = description.folders;
+      body.append(fileList("Saved in this browser", saved, filesIn(saved, test),
                            (path, name) => {
                              field.value = name;
                              update();
@@ -617,7 +603,7 @@
                     kLargestLevelFile + " bytes, the most a level file can have.", true);
       return;
     }
-    const path = kLinkFolder + "/level.txt";
+    const path = description.folders.link + "/level.txt";
     game.FS.writeFile(path, level.bytes);
     await call("tovalen_open_level", ["string"], [path]);
   }
@@ -628,7 +614,7 @@
   }
 
   async function copyLink() {
-    const path = kLinkFolder + "/current.txt";
+    const path = description.folders.link + "/current.txt";
     if (game.ccall("tovalen_write_level", "number", ["string"], [path]) !== 1) {
       status.textContent = "The level could not be written for its link.";
       return;
@@ -684,6 +670,17 @@
       return null;
     }
     return kKeyCodes.has(code) ? kKeyCodes.get(code) : null;
+  }
+
+  // Gives the game the key-down of a key pressed on the page's own touch keys, when the
+  // keyboard's would reach it; true when it did.
+  function press(code) {
+    if (!started || ended || document.querySelector("dialog[open]") || anyMenuOpen()) {
+      return false;
+    }
+    const key = virtualKey({ code, key: "" });
+    send(() => call("tovalen_key", ["number"], [key]));
+    return true;
   }
 
   function onKeyDown(event) {
@@ -766,7 +763,7 @@
   // The version chosen at start, in the header and in the page's title.
   function showVersion() {
     const names = { 1: "Game", 2: "Level editor" };
-    const name = names[game.ccall("tovalen_version", "number", [], [])];
+    const name = names[version];
     if (name === undefined) return;
     document.getElementById("PageVersion").textContent = name;
     document.title = "Tovalen \u2013 " + name;
@@ -806,12 +803,16 @@
                    saved, label, present, popup, close, focus };
     game = await createTovalen({ page, instantiateWasm });
     const form = JSON.parse(game.UTF8ToString(game.ccall("tovalen_form", "number", [], [])));
-    title = "Tovalen";
-    label("Lives", form.Lives);
-    label("ScoreL", form.ScoreL);
-    for (const folder of [kLevelsFolder, kSavedFolder, kUploadFolder, kLinkFolder]) {
-      makeFolders(folder);
-    }
+    description = form;
+    title = form.title;
+    canvas.width = form.M.width;
+    canvas.height = form.M.height;
+    context.fillStyle = "#ffffff";
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    label("Lives", form.Lives.caption);
+    label("ScoreL", form.ScoreL.caption);
+    TovalenLayout.start(form);
+    for (const folder of Object.values(form.folders)) makeFolders(folder);
     const tiles = Promise.all(form.tiles.map(async (path) => {
       const bytes = await fetchBytes(path.slice(1));
       makeFolders(path.slice(0, path.lastIndexOf("/")));
@@ -849,19 +850,26 @@
       tiles.then((files) => Promise.all(files.map(([path, bytes]) => tileImage(path, bytes))))
           .then(() => buildMenus(form))
           .then(() => {
-            fit();
             TovalenKeyboard.attach({ field: canvas, menuBar, popup: editMenu, closeMenus });
+            TovalenTouch.attach(document.getElementById("Client"), canvas, {
+              press,
+              idle: () => pending === 0,
+              version: () => version,
+              showPad: TovalenLayout.showPad,
+            });
           }),
       fetch("levels.json").then((response) => response.json()).then((levels) => Promise.all(
           levels.map(async (name) => {
-            game.FS.writeFile(kLevelsFolder + "/" + name, await fetchBytes("Levels/" + name));
+            game.FS.writeFile(form.folders.levels + "/" + name,
+                              await fetchBytes(form.folders.levels.slice(1) + "/" + name));
           }))),
       new Promise((resolve) => {
-        game.FS.mount(game.FS.filesystems.IDBFS, {}, kSavedFolder);
+        game.FS.mount(game.FS.filesystems.IDBFS, {}, form.folders.saved);
         game.FS.syncfs(true, () => resolve());
       }),
     ]);
     started = true;
+    version = game.ccall("tovalen_version", "number", [], []);
     showVersion();
     document.getElementById("CopyLink").disabled = ended;
     const code = linkCode();
@@ -870,10 +878,6 @@
     keepOffline();
   }
 
-  context.fillStyle = "#ffffff";
-  context.fillRect(0, 0, kPictureWidth, kPictureHeight);
-  window.addEventListener("resize", fit);
   document.getElementById("StartAgain").addEventListener("click", () => location.reload());
-  fit();
   start().catch(cannotStart);
 })();

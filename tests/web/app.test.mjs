@@ -9,7 +9,7 @@ import { test } from "node:test";
 import { deflateRawSync } from "node:zlib";
 
 import {
-  bmpPixels, box, browserForFile, canvasPixels, firstDifference, kWait, openBrowser, root,
+  bmpPixels, box, browserForFile, canvasPixels, firstDifference, kDesktop, kWait, openBrowser, root,
   runNative, settle, site, startAs,
 } from "./support.mjs";
 
@@ -100,7 +100,7 @@ test("with the network off, a reload plays, loads a shipped and a saved level, a
 test("a new build is kept whole beside the running one and replaces it once its page is closed", async () => {
   const copy = mkdtempSync(join(tmpdir(), "tovalen-site-"));
   cpSync(site, copy, { recursive: true });
-  const own = await openBrowser(copy);
+  const own = await openBrowser(kDesktop, copy);
   try {
     let page = await own.page("?seed=1");
     await startAs(page, 1);

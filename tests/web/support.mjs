@@ -28,12 +28,15 @@ export const kChromiumFlags = [
 // A deadline for every wait, so that a stuck page fails the test instead of hanging it.
 export const kWait = 20000;
 
+// The desktop screen the tests use unless they ask for another.
+export const kDesktop = { viewport: { width: 1280, height: 960 } };
+
 // One browser for all the tests of a file: opened before the first, closed after the last. Its
 // page(query) is openBrowser()'s.
-export function browserForFile() {
+export function browserForFile(screen = kDesktop) {
   let browser;
   before(async () => {
-    browser = await openBrowser();
+    browser = await openBrowser(screen);
   });
   after(async () => {
     await browser?.close();
@@ -42,8 +45,9 @@ export function browserForFile() {
 }
 
 // The server of a site (the built one unless told) and a browser with a profile of its own;
-// close() removes both.
-export async function openBrowser(folder = site) {
+// close() removes both. screen is the viewport, and for a phone or tablet isMobile and hasTouch,
+// as playwright takes them.
+export async function openBrowser(screen = kDesktop, folder = site) {
   const server = await serve(folder, 0);
   const address = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), "tovalen-chromium-"));
@@ -52,7 +56,7 @@ export async function openBrowser(folder = site) {
     executablePath: "/usr/bin/chromium",
     headless: true,
     args: kChromiumFlags,
-    viewport: { width: 1280, height: 960 },
+    ...screen,
     acceptDownloads: true,
     downloadsPath: downloads,
   });

@@ -1,0 +1,150 @@
+// Touch controls: a pad with the game's keys, and swipes on the picture. Each sends the key-down
+// the desktop's keyboard would, through the page's own key handling, so the game cannot tell
+// them from keys. A tap on the picture is left to the page: it is a mouse release, as a click
+// is on the desktop.
+"use strict";
+
+const TovalenTouch = (function () {
+  // A held key repeats as the desktop's keyboard does by default: after half a second, then
+  // about thirty times a second.
+  const kRepeatDelay = 500;
+  const kRepeatInterval = 33;
+  // A finger that moves this far (CSS pixels) on the picture is a swipe, not a tap.
+  const kSwipeDistance = 24;
+
+  // The pad's buttons by the keyboard key each stands for, in reading order on a 3 x 3 grid;
+  // name is what assistive technology reads out.
+  const kPadKeys = [
+    { name: "C", code: "KeyC", text: "C", row: 1, column: 1 },
+    { name: "Up", code: "ArrowUp", text: "\u25B2", row: 1, column: 2 },
+    { name: "V", code: "KeyV", text: "V", row: 1, column: 3 },
+    { name: "Left", code: "ArrowLeft", text: "\u25C0", row: 2, column: 1 },
+    { name: "Right", code: "ArrowRight", text: "\u25B6", row: 2, column: 3 },
+    { name: "Down", code: "ArrowDown", text: "\u25BC", row: 3, column: 2 },
+    { name: "G", code: "KeyG", text: "G", row: 3, column: 3 },
+  ];
+
+  // hooks: press(code) gives the game the key-down of a keyboard key (KeyboardEvent.code)
+  // unless a box or menu is open, and says whether it did; idle() is true while the game has
+  // no event waiting; version() is the version chosen at start-up (1 the game); showPad(shown)
+  // makes room for the pad, or gives it back.
+  let hooks = null;
+
+  function buildPad(client) {
+    const pad = document.createElement("div");
+    pad.id = "Pad";
+    pad.className = "pad";
+    pad.setAttribute("role", "group");
+    pad.setAttribute("aria-label", "Touch keys");
+    for (const key of kPadKeys) {
+      const element = document.createElement("button");
+      element.type = "button";
+      element.textContent = key.text;
+      element.setAttribute("aria-label", key.name);
+      element.dataset.code = key.code;
+      element.className = `row${key.row} column${key.column}`;
+      // The pad takes no keyboard focus: Enter or Space on it would reach the game as keys.
+      element.tabIndex = -1;
+      holdable(element, key.code);
+      pad.append(element);
+    }
+    pad.addEventListener("contextmenu", (event) => event.preventDefault());
+    noLateClicks(pad);
+    client.append(pad);
+    return pad;
+  }
+
+  // The browser follows a tap with a click where the finger was, which would land on whatever
+  // the tap brought up there: the box a turn showed, or the pop-up the editor opened.
+  function noLateClicks(element) {
+    element.addEventListener("touchend", (event) => {
+      if (event.cancelable) event.preventDefault();
+    }, { passive: false });
+  }
+
+  // One key-down when the button goes down, then the keyboard's repeats while it is held (a
+  // repeat that comes while the game is still busy with the last key is dropped, as a
+  // keyboard's are when the window is slow). Assistive technology's clicks give one key each.
+  function holdable(element, code) {
+    let timer = null;
+    const stop = () => {
+      clearTimeout(timer);
+      clearInterval(timer);
+      timer = null;
+    };
+    const repeat = () => {
+      if (hooks.idle() && !hooks.press(code)) stop();
+    };
+    element.addEventListener("pointerdown", (event) => {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      stop();
+      element.setPointerCapture(event.pointerId);
+      if (!hooks.press(code)) return;
+      timer = setTimeout(() => {
+        timer = setInterval(repeat, kRepeatInterval);
+      }, kRepeatDelay);
+    });
+    for (const end of ["pointerup", "pointercancel", "lostpointercapture"]) {
+      element.addEventListener(end, stop);
+    }
+    element.addEventListener("click", (event) => {
+      if (event.detail === 0) hooks.press(code);
+    });
+  }
+
+  // In the game version a finger drawn across the picture is one arrow key in its main
+  // direction, sent as soon as it has gone far enough; the rest of that touch does nothing.
+  // Taps, the mouse, and every touch in the editor go on to the page as releases.
+  function watchSwipes(client, canvas) {
+    const touches = new Map();
+    client.addEventListener("pointerdown", (event) => {
+      if (event.target !== canvas || event.pointerType === "mouse" || hooks.version() !== 1) return;
+      touches.set(event.pointerId, { x: event.clientX, y: event.clientY, swiped: false });
+    }, true);
+    client.addEventListener("pointermove", (event) => {
+      const touch = touches.get(event.pointerId);
+      if (!touch || touch.swiped) return;
+      const dx = event.clientX - touch.x;
+      const dy = event.clientY - touch.y;
+      if (Math.hypot(dx, dy) < kSwipeDistance) return;
+      touch.swiped = true;
+      const code = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? "ArrowRight" : "ArrowLeft")
+                                               : (dy > 0 ? "ArrowDown" : "ArrowUp");
+      hooks.press(code);
+    }, true);
+    const end = (event) => {
+      const touch = touches.get(event.pointerId);
+      touches.delete(event.pointerId);
+      if (touch && touch.swiped) event.stopImmediatePropagation();
+    };
+    client.addEventListener("pointerup", end, true);
+    client.addEventListener("pointercancel", end, true);
+  }
+
+  // The header's switch for the pad: on at first on touch screens, off elsewhere.
+  function buildSwitch(pad) {
+    const toggle = document.createElement("button");
+    toggle.type = "button";
+    toggle.id = "PadSwitch";
+    toggle.textContent = "Touch keys";
+    const show = (shown) => {
+      pad.hidden = !shown;
+      toggle.setAttribute("aria-pressed", String(shown));
+      hooks.showPad(shown);
+    };
+    toggle.addEventListener("click", () => show(pad.hidden));
+    const header = document.getElementById("PageHeader");
+    header.insertBefore(toggle, document.getElementById("PageStatus"));
+    show(window.matchMedia("(pointer: coarse)").matches);
+  }
+
+  function attach(client, canvas, given) {
+    hooks = given;
+    buildSwitch(buildPad(client));
+    watchSwipes(client, canvas);
+    noLateClicks(canvas);
+  }
+
+  return { attach };
+})();
