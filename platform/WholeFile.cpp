@@ -1,45 +1,56 @@
-// Reading a whole file into memory.
+// Reading files in chunks, and whole.
 #include "platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/FileDescriptor.h"
 
 namespace platform {
 
-int ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+namespace {
+
+constexpr std::size_t kChunkSize = 65536;
+
+}  // namespace
+
+int ReadFileChunks(const std::string& path,
+                   const std::function<bool(std::span<const std::uint8_t>)>& consume) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) return errno;
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0) return errno;
   if (S_ISDIR(status.st_mode)) return EISDIR;
-  // A regular file's size is known, so one read of one byte more than that reaches its end,
-  // and a short read that stops exactly there needs no second read to tell. Files whose size
-  // says nothing (those of /proc show 0) are read until a read returns nothing.
-  const bool sized =
-      S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size < (std::int64_t{1} << 30);
-  const std::size_t size = sized ? static_cast<std::size_t>(status.st_size) : 0;
-  const std::size_t expected = sized ? size + 1 : 65536;
-  if (bytes.size() < expected) bytes.resize(expected);
-  std::size_t used = 0;
+  std::vector<std::uint8_t> chunk(kChunkSize);
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const std::size_t wanted = bytes.size() - used;
-    const ssize_t got = ::read(file.Get(), bytes.data() + used, wanted);
+    const ssize_t got = ::read(file.Get(), chunk.data(), chunk.size());
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-    if (sized && used == size && static_cast<std::size_t>(got) < wanted) break;
+    if (got == 0) return 0;
+    if (!consume(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)))) {
+      return 0;
+    }
   }
+}
+
+int ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::size_t used = 0;
+  const int error = ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
+    if (bytes.size() < used + chunk.size()) {
+      bytes.resize(std::max(used + chunk.size(), 2 * bytes.size()));
+    }
+    std::copy(chunk.begin(), chunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(used));
+    used += chunk.size();
+    return true;
+  });
   bytes.resize(used);
-  return 0;
+  return error;
 }
 
 }  // namespace platform
