@@ -5,9 +5,6 @@ namespace platform {
 
 namespace {
 
-// The edit field of the input box takes at most this many characters.
-constexpr std::size_t kInputLimit = 255;
-
 // Cuts text to at most limit UTF-8 characters.
 std::string LimitCharacters(const std::string& text, std::size_t limit) {
   std::size_t characters = 0;

@@ -3,6 +3,7 @@
 // FormEvents. The Qt window and the scripted test double both implement Services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +13,9 @@
 #include "platform/Bitmap.h"
 
 namespace platform {
+
+// The most characters an input box's edit field holds.
+inline constexpr std::size_t kInputLimit = 255;
 
 enum class LabelId { Lives, ScoreL };
 
