@@ -13,6 +13,7 @@
 #include "Main/TMainScr.h"
 #include "editor/LevelFile.h"
 #include "platform/Error.h"
+#include "platform/TextFile.h"
 #include "render/Layers.h"
 #include "web/WebServices.h"
 
@@ -74,7 +75,8 @@ void AppendMenu(std::string& json, std::span<const Main::MenuEntry> entries) {
 extern "C" {
 
 // The form description: {"MainMenu1": [...], "EditMenu": [...], "Lives": caption, ...,
-// "tiles": the tile files the game reads}.
+// "levelLines" and "longestLine": how much of a level file Load reads, "tiles": the tile files
+// the game reads}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
   static std::string json;
   if (json.empty()) {
@@ -88,6 +90,8 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
     AppendJsonString(json, Main::kScoreCaption);
     json += ",\"caption\":";
     AppendJsonString(json, Main::kFormCaption);
+    json += ",\"levelLines\":" + std::to_string(editor::kLevelLines);
+    json += ",\"longestLine\":" + std::to_string(platform::kLongestLine);
     json += ",\"tiles\":[";
     for (std::int32_t index = 1; index <= render::kTileCount; ++index) {
       if (index > 1) json += ',';

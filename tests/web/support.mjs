@@ -25,7 +25,7 @@ const kChromiumFlags = [
 export const kWait = 20000;
 
 // One browser for all the tests of a file: opened before the first, closed after the last. Its
-// page(query) is openBrowser()'s.
+// page(query), context and address are openBrowser()'s.
 export function browserForFile() {
   let browser;
   before(async () => {
@@ -34,7 +34,15 @@ export function browserForFile() {
   after(async () => {
     await browser?.close();
   });
-  return { page: (...args) => browser.page(...args) };
+  return {
+    page: (...args) => browser.page(...args),
+    get context() {
+      return browser.context;
+    },
+    get address() {
+      return browser.address;
+    },
+  };
 }
 
 // The site's server and a browser with a profile of its own; close() removes both.
