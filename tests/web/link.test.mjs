@@ -126,9 +126,9 @@ test("a file that is not a level, picked in the Load dialog, gets Load's own err
   }
 });
 
-// Marks in the page when the input was given and when the error box came, so that the time the
+// Marks in the page when a file was picked and when the error box came, so that the time the
 // page took is measured without the time the test's own calls take.
-async function timeRefusal(page) {
+async function timePicking(page) {
   await page.evaluate(() => {
     window.refusal = { given: null, shown: null };
     document.addEventListener("change", (event) => {
@@ -151,19 +151,30 @@ test("a link code of 2 MB is refused as damaged within a second and changes noth
   const page = await browser.page("?seed=15");
   await startAs(page, 1);
   const before = await canvasPixels(page);
-  await timeRefusal(page);
   // Deflated mebibytes of zeros, each flushed to a whole byte so that they can follow one
   // another, then the final block: a code of 2 MB that would inflate to 1.4 GiB.
   const mebibyte = deflateRawSync(Buffer.alloc(2 ** 20), { finishFlush: constants.Z_SYNC_FLUSH });
   const packed = Buffer.concat([...Array(Math.ceil(1.5e6 / mebibyte.length)).fill(mebibyte),
                                 Buffer.from([1, 0, 0, 0xff, 0xff])]);
-  await page.evaluate((hash) => {
-    window.refusal.given = performance.now();
+  // Timed from when the browser has taken the address (setting it takes the browser seconds)
+  // to the error box; then the address is made short again, as the browser is slow with it.
+  const refused = await page.evaluate((hash) => new Promise((resolve) => {
+    let given = null;
+    const observer = new MutationObserver(() => {
+      const shown = document.querySelector("dialog.error");
+      if (!shown) return;
+      observer.disconnect();
+      const took = performance.now() - given;
+      history.replaceState(null, "", location.pathname + location.search);
+      resolve({ took, text: shown.querySelector(".box-text").textContent });
+    });
+    observer.observe(document.body, { childList: true });
     location.hash = hash;
-  }, "level=" + packed.toString("base64url"));
-  const took = await refusalTime(page);
-  assert.ok(took < 1000, `${took} ms`);
-  assert.deepEqual(await settle(page), ["error The level link is damaged: its code does not decode."]);
+    given = performance.now();
+  }), "level=" + packed.toString("base64url"));
+  assert.ok(refused.took < 1000, `${refused.took} ms`);
+  assert.deepEqual(await settle(page), ["error " + refused.text]);
+  assert.equal(refused.text, "The level link is damaged: its code does not decode.");
   assert.equal(firstDifference(await canvasPixels(page), before), null);
 });
 
@@ -191,7 +202,7 @@ test("a huge file picked in the Load dialog is answered as the native game answe
 
       await page.reload();
       await startAs(page, 1);
-      await timeRefusal(page);
+      await timePicking(page);
       await page.locator("[data-name=File1]").click();
       await page.locator("[data-name=Load1]").click();
       const dialog = await box(page);
