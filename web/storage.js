@@ -111,7 +111,8 @@ const tovalenStorage = (function () {
       case "refused":
         return "the browser does not let this page keep files";
       default:
-        return error && error.message ? error.message : String(error);
+        // Said inside the page's own sentences, so without a full stop of its own.
+        return (error && error.message ? error.message : String(error)).replace(/\.$/, "");
     }
   }
 

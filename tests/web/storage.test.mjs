@@ -281,7 +281,7 @@ test("a storage that cannot be read at start is said so, and a save after it del
     await tab.goto(browser.address + `?seed=${seed}`);
     await startAs(tab, 2);
     assert.equal(await tab.locator("#PageStatus").textContent(),
-                 "The levels saved in this browser could not be read: The storage could not be read.", c.name);
+                 "The levels saved in this browser could not be read: The storage could not be read", c.name);
     const listed = await loadDialog(tab);
     if (c.listed === null) {
       assert.deepEqual(listed.names, ["Cannot be read now"], c.name);
