@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/Convert.h"
+#include "platform/Error.h"
 #include "platform/System.h"
 #include "platform/TextFile.h"
 
@@ -47,12 +48,51 @@ void ApplyLevel(world::World& world, const LevelValues& values) {
   ForEachField(world, [&](std::int32_t& field) { field = values[i++]; });
 }
 
-LevelValues ParseLevel(const std::vector<std::string>& lines) {
-  LevelValues values{};
-  for (std::size_t i = 0; i < kLevelLines; ++i) {
-    values[i] = platform::StrToInt(i < lines.size() ? lines[i] : std::string());
+namespace {
+
+// How much of a line too long to be read its conversion error quotes.
+constexpr std::size_t kQuotedStart = 40;
+
+// The first characters of a line too long, and "…": cut before a whole UTF-8 character, never
+// inside one, and before a NUL, which no message can carry.
+std::string QuotedStart(std::string_view line) {
+  std::size_t size = std::min({line.size(), kQuotedStart, line.find('\0')});
+  while (size > 0 && size < line.size() &&
+         (static_cast<unsigned char>(line[size]) & 0xC0) == 0x80) {
+    --size;
   }
-  return values;
+  return std::string(line.substr(0, size)) + "\u2026";
+}
+
+}  // namespace
+
+bool LevelParser::Take(std::string_view line, bool cut) {
+  if (refused_ || count_ == kLevelLines) return false;
+  if (cut || line.size() > platform::kLongestLine) {
+    refused_ = QuotedStart(line);
+    return false;
+  }
+  const std::optional<std::int32_t> value = platform::TryStrToInt(line);
+  if (!value) {
+    refused_ = std::string(line);
+    return false;
+  }
+  values_[count_++] = *value;
+  return count_ < kLevelLines;
+}
+
+LevelValues LevelParser::Finish() const {
+  if (refused_) throw platform::ConvertError(*refused_);
+  if (count_ < kLevelLines) throw platform::ConvertError(std::string());
+  return values_;
+}
+
+LevelValues ParseLevel(const std::vector<std::string>& lines) {
+  LevelParser parser;
+  for (const std::string& line : lines) {
+    if (!parser.Take(line)) break;
+  }
+  return parser.Finish();
 }
 
 std::vector<std::string> LevelText(const LevelValues& values) {
@@ -62,7 +102,12 @@ std::vector<std::string> LevelText(const LevelValues& values) {
   return lines;
 }
 
-LevelValues ReadLevel(const std::string& path) { return ParseLevel(platform::ReadLines(path)); }
+LevelValues ReadLevel(const std::string& path) {
+  LevelParser parser;
+  platform::ReadLines(path, platform::kLongestLine,
+                      [&](std::string_view line, bool cut) { return parser.Take(line, cut); });
+  return parser.Finish();
+}
 
 void WriteLevel(const std::string& path, const world::World& world) {
   WriteLevel(path, world, platform::WriteFaultHook());

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,23 @@ LevelValues LevelOf(const world::World& world);
 // Stores level values into the world's ship, finish and slots; nothing else changes.
 void ApplyLevel(world::World& world, const LevelValues& values);
 
+// Converts a level's lines one at a time as they are read, so that a file is read only as far
+// as the level needs: its first 3,757 lines, or up to the first line that is no integer.
+class LevelParser {
+ public:
+  // Converts the next line; false once no more lines are needed. A line cut by the reader, or
+  // longer than platform::kLongestLine, is no integer.
+  bool Take(std::string_view line, bool cut = false);
+  // The values. Throws the conversion error of the first line that is not an integer (missing
+  // lines are empty text); a line too long is quoted by its first characters and "…".
+  LevelValues Finish() const;
+
+ private:
+  LevelValues values_{};
+  std::size_t count_ = 0;
+  std::optional<std::string> refused_;  // the text the conversion error quotes
+};
+
 // Converts the first 3,757 lines (missing lines are empty text); lines beyond are ignored.
 // Throws the conversion error of the first line that is not an integer.
 LevelValues ParseLevel(const std::vector<std::string>& lines);
@@ -31,7 +49,8 @@ LevelValues ParseLevel(const std::vector<std::string>& lines);
 // The file's lines for the values, each decimal with a leading "-" when negative.
 std::vector<std::string> LevelText(const LevelValues& values);
 
-// Reads and converts a level file. Throws InOutError or ConvertError; changes nothing.
+// Reads and converts a level file, reading no further than the level needs. Throws InOutError
+// or ConvertError; changes nothing.
 LevelValues ReadLevel(const std::string& path);
 
 // Writes the world's level to path atomically; throws InOutError, leaving path as it was.

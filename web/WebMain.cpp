@@ -16,6 +16,7 @@
 #include "editor/LevelFile.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
+#include "platform/TextFile.h"
 #include "render/Layers.h"
 #include "web/WebServices.h"
 #include "world/World.h"
@@ -101,7 +102,9 @@ extern "C" {
 //  "width", "height" (the client area), "font": {"families", "points"},
 //  "M": {"left", "top", "width", "height"}, "Lives" and "ScoreL": {"caption", "left", "top"},
 //  "labelFont": {"families", "pixels", "bold"}, "inputLimit" (characters),
-//  "folders": {"levels", "saved", "upload", "link"}, "tiles": the tile files the game reads}.
+//  "folders": {"levels", "saved", "upload", "link"},
+//  "levelLines" and "longestLine": how much of a level file Load reads,
+//  "tiles": the tile files the game reads}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
   static std::string json;
   if (json.empty()) {
@@ -137,7 +140,10 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
     AppendJsonString(json, web::kUploadFolder);
     json += ",\"link\":";
     AppendJsonString(json, web::kLinkFolder);
-    json += "},\"tiles\":[";
+    json += "}";
+    json += ",\"levelLines\":" + std::to_string(editor::kLevelLines);
+    json += ",\"longestLine\":" + std::to_string(platform::kLongestLine);
+    json += ",\"tiles\":[";
     for (std::int32_t index = 1; index <= render::kTileCount; ++index) {
       if (index > 1) json += ',';
       AppendJsonString(json, render::TilePath(index));

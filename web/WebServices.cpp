@@ -6,27 +6,46 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/Error.h"
+#include "platform/FileName.h"
 
 namespace {
 
-// The page's answer as a string the caller frees; null when cancelled.
+// The page's answer, which the caller frees; null when cancelled. It holds the text's length in
+// UTF-8 bytes (four bytes) and then the text, so that a NUL typed in the text stays part of it.
 using Answer = std::unique_ptr<char, decltype(&std::free)>;
 
 Answer Take(char* text) { return Answer(text, &std::free); }
 
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string Text(const Answer& answer) {
+  std::uint32_t size = 0;
+  std::memcpy(&size, answer.get(), sizeof size);
+  return std::string(answer.get() + sizeof size, size);
 }
 
 bool Exists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
+}
+
+// The errno value of a failure the page's store reports: a full storage is a full disk, a
+// storage that refuses the page is a denied access, anything else (an abandoned transaction, a
+// closed storage, no answer in time) a failed write.
+int StoreErrno(int failure) {
+  switch (failure) {
+    case 1:
+      return ENOSPC;
+    case 2:
+      return EACCES;
+    default:
+      return EIO;
+  }
 }
 
 }  // namespace
@@ -40,37 +59,43 @@ EM_ASYNC_JS(char*, tovalen_input,
             (const char* caption, const char* prompt, const char* defaultText), {
               const text = await Module.page.input(UTF8ToString(caption), UTF8ToString(prompt),
                                                    UTF8ToString(defaultText));
-              const size = lengthBytesUTF8(text) + 1;
-              const copy = _malloc(size);
-              stringToUTF8(text, copy, size);
+              const size = lengthBytesUTF8(text);
+              const copy = _malloc(size + 5);
+              HEAPU32[copy >> 2] = size;
+              stringToUTF8(text, copy + 4, size + 1);
               return copy;
             });
 
 EM_ASYNC_JS(char*, tovalen_open, (const char* title, const char* filter), {
   const path = await Module.page.open(UTF8ToString(title), UTF8ToString(filter));
   if (path === null) return 0;
-  const size = lengthBytesUTF8(path) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(path, copy, size);
+  const size = lengthBytesUTF8(path);
+  const copy = _malloc(size + 5);
+  HEAPU32[copy >> 2] = size;
+  stringToUTF8(path, copy + 4, size + 1);
   return copy;
 });
 
 EM_ASYNC_JS(char*, tovalen_save, (const char* title, const char* preset, const char* filter), {
-  const path =
+  const name =
       await Module.page.save(UTF8ToString(title), UTF8ToString(preset), UTF8ToString(filter));
-  if (path === null) return 0;
-  const size = lengthBytesUTF8(path) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(path, copy, size);
+  if (name === null) return 0;
+  const size = lengthBytesUTF8(name);
+  const copy = _malloc(size + 5);
+  HEAPU32[copy >> 2] = size;
+  stringToUTF8(name, copy + 4, size + 1);
   return copy;
 });
+
+EM_ASYNC_JS(int, tovalen_stored, (const char* name),
+            { return await Module.page.stored(UTF8ToString(name)); });
 
 EM_ASYNC_JS(int, tovalen_confirm, (const char* title, const char* text), {
   return (await Module.page.confirm(UTF8ToString(title), UTF8ToString(text))) ? 1 : 0;
 });
 
-EM_ASYNC_JS(void, tovalen_saved, (const char* path),
-            { await Module.page.saved(UTF8ToString(path)); });
+EM_ASYNC_JS(int, tovalen_store, (const char* path),
+            { return await Module.page.store(UTF8ToString(path)); });
 
 EM_JS(void, tovalen_label, (int lives, const char* text),
       { Module.page.label(lives !== 0 ? "Lives" : "ScoreL", UTF8ToString(text)); });
@@ -98,7 +123,7 @@ void WebServices::ShowMessage(const std::string& text) {
 std::string WebServices::InputBox(const std::string& caption, const std::string& prompt,
                                   const std::string& defaultText) {
   const Answer text = Take(tovalen_input(caption.c_str(), prompt.c_str(), defaultText.c_str()));
-  return text ? std::string(text.get()) : defaultText;
+  return text ? Text(text) : defaultText;
 }
 
 void WebServices::ShowError(const std::string& text) {
@@ -109,25 +134,30 @@ void WebServices::ShowError(const std::string& text) {
 std::optional<std::string> WebServices::ExecuteOpen(const platform::FileDialogOptions& options) {
   const Answer path = Take(tovalen_open(options.title.c_str(), options.filter.c_str()));
   if (!path) return std::nullopt;
-  return std::string(path.get());
+  return Text(path);
 }
 
 std::optional<std::string> WebServices::ExecuteSave(const platform::FileDialogOptions& options) {
   std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
   for (;;) {
-    const Answer path =
+    const Answer typed =
         Take(tovalen_save(options.title.c_str(), preset.c_str(), options.filter.c_str()));
-    if (!path) return std::nullopt;
-    const std::string chosen(path.get());
+    if (!typed) return std::nullopt;
+    const std::string chosen = Text(typed);
+    // A name that could reach outside the saved levels is refused before anything is written.
+    if (!platform::IsPlainFileName(chosen)) throw platform::InOutError(3);
     const std::string written = options.target ? options.target(chosen) : chosen;
-    const std::string question = platform::ReplaceQuestion(BaseName(written));
-    if (!Exists(written) || tovalen_confirm(options.title.c_str(), question.c_str()) != 0) {
-      lastSaved_ = BaseName(chosen);
-      pendingSave_ = written;
+    const std::string question = platform::ReplaceQuestion(written);
+    // The storage is asked afresh, as another tab may have saved under the name since; when it
+    // cannot tell, the question is asked, so nothing is replaced unasked.
+    if (tovalen_stored(written.c_str()) == 0 ||
+        tovalen_confirm(options.title.c_str(), question.c_str()) != 0) {
+      lastSaved_ = chosen;
+      pendingSave_ = std::string(kSavedFolder) + "/" + written;
       errorShown_ = false;
-      return chosen;
+      return std::string(kSavedFolder) + "/" + chosen;
     }
-    preset = BaseName(chosen);
+    preset = chosen;
   }
 }
 
@@ -183,7 +213,10 @@ void WebServices::AfterEvent() {
   if (!pendingSave_) return;
   const std::string path = *pendingSave_;
   pendingSave_.reset();
-  if (!errorShown_ && Exists(path)) tovalen_saved(path.c_str());
+  if (errorShown_ || !Exists(path)) return;
+  if (const int failure = tovalen_store(path.c_str())) {
+    ShowError(platform::ErrorBoxText(platform::InOutErrorFromErrno(StoreErrno(failure)).what()));
+  }
 }
 
 }  // namespace web

@@ -15,8 +15,9 @@ namespace web {
 // The program's name, which the boxes' title is made from.
 inline constexpr const char* kProgramName = "Tovalen";
 
-// Where the page keeps its files: the levels saved in this browser (kept across reloads), the
-// levels picked from the player's own files, and the levels handed in by a link.
+// The game's folders in the page: where Save writes a level before the page keeps it in the
+// browser's storage (one record per level, see storage.js), where a level picked from the
+// player's files or read from the storage is put for Load, and where a link's level is put.
 inline constexpr const char* kSavedFolder = "/saved";
 inline constexpr const char* kUploadFolder = "/upload";
 inline constexpr const char* kLinkFolder = "/link";
@@ -39,7 +40,8 @@ class WebServices : public platform::Services {
 
   // Called before each event goes to the game, and after it has been handled: a file that a
   // Save wrote during the event is then kept in the browser's storage and offered as a
-  // download. A save that ended in the error box wrote nothing and offers nothing.
+  // download. A save that ended in the error box wrote nothing and offers nothing; a save the
+  // storage did not keep is still offered, and ends in the error box of its failure.
   void BeforeEvent();
   void AfterEvent();
 

@@ -7,6 +7,10 @@
   // The largest level file Save can write: 3,757 lines, each at most 11 characters (a minus
   // sign and ten digits) and CR LF.
   const kLargestLevelFile = 3757 * (11 + 2);
+  // The longest code a level file can give: its 48,841 bytes kept as deflate's stored blocks
+  // are 65,128 characters of base64url, and a few more block headers keep it under this. A
+  // longer code is refused before any of it is decoded.
+  const kLongestLinkCode = 65200;
 
   const canvas = document.getElementById("M");
   const context = canvas.getContext("2d", { alpha: false });
@@ -379,7 +383,7 @@
     list.className = "files";
     list.setAttribute("role", "listbox");
     list.dataset.folder = folder;
-    for (const name of names) {
+    for (const name of names ?? []) {
       const entry = document.createElement("li");
       entry.textContent = name;
       entry.dataset.file = folder + "/" + name;
@@ -395,18 +399,53 @@
       entry.addEventListener("dblclick", () => open(entry.dataset.file, name));
       list.append(entry);
     }
-    if (names.length === 0) {
+    if (!names || names.length === 0) {
       const none = document.createElement("li");
       none.className = "none";
-      none.textContent = "None yet";
+      none.textContent = names ? "None yet" : "Cannot be read now";
       list.append(none);
     }
     section.append(list);
     return section;
   }
 
-  function open(titleText, filter) {
+  // The saved levels' names that pass test, read afresh from the storage: {names} or, when it
+  // cannot be read, {names: null, problem}.
+  async function savedLevels(test) {
+    try {
+      return { names: (await tovalenStorage.names()).filter(test), problem: null };
+    } catch (error) {
+      return { names: null, problem: tovalenStorage.reason(error) };
+    }
+  }
+
+  // The one file a level is read from when it comes from the storage or the player's files.
+  const loadingPath = () => description.folders.upload + "/level.txt";
+
+  // Load's dialog; a saved level chosen is copied from the storage, as it is now, for the game
+  // to read (none there: the game finds no file).
+  async function open(titleText, filter) {
     const test = filterTest(filter);
+    const saved = await savedLevels(test);
+    const chosen = await openDialog(titleText, filter, test, saved);
+    const folder = description.folders.saved;
+    if (chosen === null || !chosen.startsWith(folder + "/")) return chosen;
+    let bytes = null;
+    try {
+      bytes = await tovalenStorage.read(chosen.slice(folder.length + 1));
+    } catch (error) {
+      status.textContent = "The level could not be read from this browser: " +
+                           tovalenStorage.reason(error);
+    }
+    if (bytes === null) {
+      if (game.FS.analyzePath(loadingPath()).exists) game.FS.unlink(loadingPath());
+    } else {
+      game.FS.writeFile(loadingPath(), bytes);
+    }
+    return loadingPath();
+  }
+
+  function openDialog(titleText, filter, test, saved) {
     return modal(titleText, "files open-level", (body, buttons, finish, form) => {
       let chosen = null;
       const openButton = button("Open", "Open", () => {});
@@ -416,9 +455,16 @@
         chosen = path;
         openButton.disabled = false;
       };
-      const { levels, saved } = description.folders;
-      body.append(fileList("Shipped levels", levels, filesIn(levels, test), pick, finish));
-      body.append(fileList("Saved in this browser", saved, filesIn(saved, test), pick, finish));
+      const { folders } = description;
+      body.append(fileList("Shipped levels", folders.levels, filesIn(folders.levels, test), pick,
+                           finish));
+      body.append(fileList("Saved in this browser", folders.saved, saved.names, pick, finish));
+      for (const note of tovalenStorage.notes(saved.problem)) {
+        const words = document.createElement("p");
+        words.className = "storage-note";
+        words.textContent = note;
+        body.append(words);
+      }
       const picker = document.createElement("input");
       picker.type = "file";
       picker.id = "FromFile";
@@ -429,11 +475,16 @@
       picker.addEventListener("change", async () => {
         const file = picker.files[0];
         if (!file) return;
-        const bytes = new Uint8Array(await file.arrayBuffer());
-        const name = file.name.replace(/\//g, "_") || "level.txt";
-        const path = description.folders.upload + "/" + name;
-        game.FS.writeFile(path, bytes);
-        finish(path);
+        // Only the part of the file the level can need is read, however large the file; a file
+        // that cannot be read is, for the game, no file.
+        try {
+          game.FS.writeFile(loadingPath(),
+                            await tovalenStorage.levelPart(file, description.levelLines,
+                                                            description.longestLine));
+        } catch (error) {
+          if (game.FS.analyzePath(loadingPath()).exists) game.FS.unlink(loadingPath());
+        }
+        finish(loadingPath());
       });
       const fromFile = button("From a file\u2026", "FromFile", () => picker.click());
       fromFile.classList.add("from-file");
@@ -450,26 +501,27 @@
     }, null);
   }
 
-  function save(titleText, preset, filter) {
-    const test = filterTest(filter);
+  // Save's dialog: the name typed, or null.
+  async function save(titleText, preset, filter) {
+    const saved = await savedLevels(filterTest(filter));
     return modal(titleText, "files save-level", (body, buttons, finish, form) => {
       const field = document.createElement("input");
       field.type = "text";
-      field.value = preset;
+      field.maxLength = kInputLimit;
+      field.value = preset.slice(0, kInputLimit);
       field.spellcheck = false;
       field.autocomplete = "off";
       field.dataset.name = "FileName";
       const saveButton = button("Save", "Save", () => {});
       saveButton.type = "submit";
       const accept = () => {
-        if (field.value !== "") finish(description.folders.saved + "/" + field.value);
+        if (field.value !== "") finish(field.value);
       };
       const update = () => {
         saveButton.disabled = field.value === "";
       };
       field.addEventListener("input", update);
-      const { saved } = description.folders;
-      body.append(fileList("Saved in this browser", saved, filesIn(saved, test),
+      body.append(fileList("Saved in this browser", description.folders.saved, saved.names,
                            (path, name) => {
                              field.value = name;
                              update();
@@ -496,22 +548,27 @@
     }, null);
   }
 
-  function persist() {
-    return new Promise((resolve, reject) => {
-      game.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-    });
-  }
-
-  // A level Save wrote: kept in this browser's storage, and offered as a download.
-  async function saved(path) {
+  // A level Save wrote at path: kept as its own record in this browser's storage, and offered
+  // as a download whether or not the storage kept it. Gives 0 when kept, else 1 for a full
+  // storage, 2 for a storage that refuses the page, 3 for any other failure.
+  async function store(path) {
     const name = path.slice(path.lastIndexOf("/") + 1);
+    const bytes = game.FS.readFile(path);
+    game.FS.unlink(path);
+    let failure = 0;
     try {
-      await persist();
+      await tovalenStorage.write(name, bytes);
       status.textContent = "Saved " + name + " in this browser.";
     } catch (error) {
-      status.textContent = "Saved " + name + ", but this browser would not keep it: " + error;
+      failure = { full: 1, refused: 2 }[tovalenStorage.failureKind(error)] ?? 3;
+      status.textContent = "Not saved in this browser (" + tovalenStorage.reason(error) +
+                           "): " + name + " is offered as a download.";
     }
-    const bytes = game.FS.readFile(path);
+    offerDownload(name, bytes);
+    return failure;
+  }
+
+  function offerDownload(name, bytes) {
     const link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
     link.download = name;
@@ -592,7 +649,7 @@
   }
 
   async function openLink(code) {
-    const packed = unbase64url(code);
+    const packed = code.length > kLongestLinkCode ? null : unbase64url(code);
     const level = packed === null ? { broken: true } : await inflate(packed, kLargestLevelFile);
     if (level.broken) {
       await message(title, "The level link is damaged: its code does not decode.", true);
@@ -799,8 +856,10 @@
       await tilesWritten.catch(() => {});
       return answer;
     };
-    const page = { message: afterTiles(message), input: afterTiles(input), open, save, confirm,
-                   saved, label, present, popup, close, focus };
+    const page = {
+      message: afterTiles(message), input: afterTiles(input), open, save, confirm,
+      stored: tovalenStorage.stored, store, label, present, popup, close, focus,
+    };
     game = await createTovalen({ page, instantiateWasm });
     const form = JSON.parse(game.UTF8ToString(game.ccall("tovalen_form", "number", [], [])));
     description = form;
@@ -863,11 +922,12 @@
             game.FS.writeFile(form.folders.levels + "/" + name,
                               await fetchBytes(form.folders.levels.slice(1) + "/" + name));
           }))),
-      new Promise((resolve) => {
-        game.FS.mount(game.FS.filesystems.IDBFS, {}, form.folders.saved);
-        game.FS.syncfs(true, () => resolve());
-      }),
+      tovalenStorage.start(),
     ]);
+    if (tovalenStorage.startupProblem() !== null) {
+      status.textContent = "The levels saved in this browser could not be read: " +
+                           tovalenStorage.startupProblem();
+    }
     started = true;
     version = game.ccall("tovalen_version", "number", [], []);
     showVersion();

@@ -2,6 +2,7 @@
 // name rule, and round trips.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,75 @@ TEST(LevelFile, BadLinesAreRefusedWithTheirText) {
       EXPECT_EQ(std::string(error.what()), c.message) << c.name;
     }
   }
+}
+
+// A line longer than the reader takes is refused by its first characters, so no box holds
+// megabytes; one at the limit is still read.
+TEST(LevelFile, ALineTooLongIsRefusedByItsStart) {
+  WorkingFolder folder;
+  const std::string rest = [] {
+    std::string text;
+    const auto lines = editor::LevelText(editor::LevelOf(ShipAt(1, 2, Right, 3, 4)));
+    for (std::size_t i = 1; i < lines.size(); ++i) text += lines[i] + "\r\n";
+    return text;
+  }();
+  const std::string euros = [] {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "\u20ac";
+    return text;
+  }();
+  const std::string tooLong = "' is not a valid integer value";
+  const struct {
+    const char* name;
+    std::string first;
+    std::string message;  // empty: the level loads
+  } cases[] = {
+      {"at the limit", std::string(platform::kLongestLine - 1, ' ') + "1", ""},
+      {"one byte more", std::string(platform::kLongestLine, ' ') + "1",
+       "'" + std::string(40, ' ') + "\u2026" + tooLong},
+      {"a line of a megabyte", std::string(1 << 20, '7'),
+       "'" + std::string(40, '7') + "\u2026" + tooLong},
+      {"cut between characters", euros, "'" + euros.substr(0, 39) + "\u2026" + tooLong},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(folder / "level.txt", c.first + "\n" + rest);
+    try {
+      const editor::LevelValues values = editor::ReadLevel(folder / "level.txt");
+      EXPECT_EQ(c.message, "") << c.name << ": accepted";
+      EXPECT_EQ(values[0], 1) << c.name;
+    } catch (const platform::ConvertError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message) << c.name;
+    }
+    // A level parsed from lines already split meets the same limit.
+    if (c.message.empty()) continue;
+    try {
+      editor::ParseLevel({c.first});
+      ADD_FAILURE() << c.name << ": parsed";
+    } catch (const platform::ConvertError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message) << c.name;
+    }
+  }
+}
+
+// A file of 1 GiB (sparse, so it costs no disk) is read only as far as the level needs, so
+// it answers at once: refused at its first line, or loaded from its first 3,757 lines.
+TEST(LevelFile, AHugeFileIsReadOnlyAsFarAsTheLevelNeeds) {
+  WorkingFolder folder;
+  const World w = ShipAt(5, 6, Left, 2, 3);
+  editor::WriteLevel(folder / "level.txt", w);
+  WriteBytes(folder / "zeros.txt", "");
+  for (const char* name : {"level.txt", "zeros.txt"}) {
+    std::filesystem::resize_file(folder / name, std::uintmax_t{1} << 30);
+  }
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(editor::ReadLevel(folder / "level.txt"), editor::LevelOf(w));
+  try {
+    editor::ReadLevel(folder / "zeros.txt");
+    ADD_FAILURE() << "a file of zeros was accepted";
+  } catch (const platform::ConvertError& error) {
+    EXPECT_EQ(std::string(error.what()), "'\u2026' is not a valid integer value");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
 }
 
 TEST(LevelFile, MissingFileAndFolderGiveTheirMessages) {

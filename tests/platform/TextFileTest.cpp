@@ -1,12 +1,16 @@
-// Tests of text files: the line rules, read errors by code, and atomic saves that leave the old
+// Tests of text files: the line rules, reading only as far as needed with every line bounded,
+// read errors by code, and atomic saves that leave the old
 // file untouched when any step fails.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Error.h"
@@ -20,42 +24,118 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 using Lines = std::vector<std::string>;
 
+// The line rules, each case split whole and, as a file is read, in pieces of one byte.
+const struct SplitCase {
+  const char* name;
+  std::string_view content;
+  Lines lines;
+} kSplitCases[] = {
+    {"empty content", "", {}},
+    {"no final line end", "a\nb", {"a", "b"}},
+    {"final LF", "a\nb\n", {"a", "b"}},
+    {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+    {"mixed line ends", "a\r\nb\nc", {"a", "b", "c"}},
+    {"empty lines kept", "a\n\n\r\nb\n", {"a", "", "", "b"}},
+    {"only a line end", "\n", {""}},
+    {"lone CR dropped inside a line", "a\rb\n", {"ab"}},
+    {"lone CR before CR LF", "a\r\r\nb", {"a", "b"}},
+    {"lone CR at the end", "a\r", {"a"}},
+    {"lone CR as the last line", "a\n\r", {"a", ""}},
+    {"no trimming", "  x \t\n", {"  x \t"}},
+    {"NUL kept", "a\0b"sv, {"a\0b"s}},
+    {"Ctrl-Z at the start of a line ends the file", "a\n\x1a\nb\n", {"a"}},
+    {"Ctrl-Z first of all",
+     "\x1a"
+     "a\n",
+     {}},
+    {"Ctrl-Z after CR LF", "a\r\n\x1a", {"a"}},
+    {"Ctrl-Z inside a line kept", "a\x1a\nb", {"a\x1a", "b"}},
+    {"Ctrl-Z ending the last line kept", "ab\x1a", {"ab\x1a"}},
+    {"Ctrl-Z after a dropped CR kept", "\r\x1a", {"\x1a"}},
+};
+
 TEST(SplitLines, FollowsTheLineRules) {
+  for (const auto& c : kSplitCases) EXPECT_EQ(SplitLines(c.content), c.lines) << c.name;
+}
+
+TEST(LineSplitter, GivesTheSameLinesWhateverThePieces) {
+  for (const auto& c : kSplitCases) {
+    Lines lines;
+    LineSplitter splitter(kLongestLine, [&](std::string_view line, bool cut) {
+      EXPECT_FALSE(cut) << c.name;
+      lines.emplace_back(line);
+      return true;
+    });
+    for (const char byte : c.content) splitter.Feed(std::string_view(&byte, 1));
+    splitter.Finish();
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+// Each line handed as {text, cut}; a cut line is the last.
+using Handed = std::vector<std::pair<std::string, bool>>;
+
+Handed SplitWithLimit(std::string_view content, std::size_t limit, std::size_t wanted = 100) {
+  Handed handed;
+  LineSplitter splitter(limit, [&](std::string_view line, bool cut) {
+    handed.emplace_back(line, cut);
+    return handed.size() < wanted;
+  });
+  splitter.Feed(content);
+  splitter.Finish();
+  return handed;
+}
+
+TEST(LineSplitter, CutsTheFirstLineLongerThanTheLimitAndStopsThere) {
   const struct {
     const char* name;
     std::string_view content;
-    Lines lines;
+    std::size_t wanted;
+    Handed handed;
   } kCases[] = {
-      {"empty content", "", {}},
-      {"no final line end", "a\nb", {"a", "b"}},
-      {"final LF", "a\nb\n", {"a", "b"}},
-      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
-      {"mixed line ends", "a\r\nb\nc", {"a", "b", "c"}},
-      {"empty lines kept", "a\n\n\r\nb\n", {"a", "", "", "b"}},
-      {"only a line end", "\n", {""}},
-      {"lone CR dropped inside a line", "a\rb\n", {"ab"}},
-      {"lone CR before CR LF", "a\r\r\nb", {"a", "b"}},
-      {"lone CR at the end", "a\r", {"a"}},
-      {"lone CR as the last line", "a\n\r", {"a", ""}},
-      {"no trimming", "  x \t\n", {"  x \t"}},
-      {"NUL kept", "a\0b"sv, {"a\0b"s}},
-      {"Ctrl-Z at the start of a line ends the file", "a\n\x1a\nb\n", {"a"}},
-      {"Ctrl-Z first of all",
-       "\x1a"
-       "a\n",
-       {}},
-      {"Ctrl-Z after CR LF", "a\r\n\x1a", {"a"}},
-      {"Ctrl-Z inside a line kept", "a\x1a\nb", {"a\x1a", "b"}},
-      {"Ctrl-Z ending the last line kept", "ab\x1a", {"ab\x1a"}},
-      {"Ctrl-Z after a dropped CR kept", "\r\x1a", {"\x1a"}},
+      {"lines at the limit", "abcd\nefgh", 100, {{"abcd", false}, {"efgh", false}}},
+      {"one byte more", "ab\nabcde\nnever", 100, {{"ab", false}, {"abcd", true}}},
+      {"the last line too", "abcde", 100, {{"abcd", true}}},
+      {"the CR of CR LF counts", "abcd\r\nx", 100, {{"abcd", true}}},
+      {"dropped CRs count", "\r\r\r\r\rx\n", 100, {{"", true}}},
+      {"a line at the limit with CR LF", "abc\r\nx", 100, {{"abc", false}, {"x", false}}},
+      {"take stops the reading", "1\n2\n3\nabcdefgh", 2, {{"1", false}, {"2", false}}},
   };
-  for (const auto& c : kCases) EXPECT_EQ(SplitLines(c.content), c.lines) << c.name;
+  for (const auto& c : kCases) {
+    EXPECT_EQ(SplitWithLimit(c.content, 4, c.wanted), c.handed) << c.name;
+  }
 }
 
 TEST(ReadLines, ReadsAndSplitsTheFile) {
   const testing_support::TempFolder folder;
   testing_support::WriteFile(folder / "level.txt", "first\r\nsecond\n\r\nlast");
   EXPECT_EQ(ReadLines(folder / "level.txt"), (Lines{"first", "second", "", "last"}));
+}
+
+// A file of 1 GiB (sparse, so it costs no disk) is read only as far as the reader needs.
+TEST(ReadLines, ReadsAHugeFileOnlyAsFarAsNeeded) {
+  const testing::TempFolder folder;
+  const struct {
+    const char* name;
+    std::string start;
+    std::size_t wanted;
+    Handed handed;
+  } kCases[] = {
+      {"one line of zeros", "", 100, {{std::string(kLongestLine, '\0'), true}}},
+      {"lines, then zeros", "1\r\n2\r\n", 2, {{"1", false}, {"2", false}}},
+  };
+  for (const auto& c : kCases) {
+    testing::WriteFile(folder / "huge", c.start);
+    std::filesystem::resize_file(folder / "huge", std::uintmax_t{1} << 30);
+    const auto begin = std::chrono::steady_clock::now();
+    Handed handed;
+    ReadLines(folder / "huge", kLongestLine, [&](std::string_view line, bool cut) {
+      handed.emplace_back(line, cut);
+      return handed.size() < c.wanted;
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1)) << c.name;
+    EXPECT_EQ(handed, c.handed) << c.name;
+  }
 }
 
 int ReadErrorCode(const std::string& path) {

@@ -1,10 +1,12 @@
-// Reading a whole file: every byte whatever the buffer held before, files whose size says
-// nothing, and each failure as its errno value.
+// Reading files: chunks that hold every byte and stop when asked, a whole file whatever the
+// buffer held before, files whose size says nothing, and each failure as its errno value.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,49 @@
 namespace {
 
 using platform::ReadFileBytes;
+using platform::ReadFileChunks;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+TEST(ReadFileChunks, HandsEveryByteInOrderInNonEmptyChunks) {
+  const platform::testing::TempFolder folder;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
+                                 std::size_t{65537}, std::size_t{300000}}) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 7 % 251);
+    platform::testing::WriteFile(folder / "file", content);
+    std::string got;
+    bool emptyChunk = false;
+    ASSERT_EQ(ReadFileChunks(folder / "file",
+                             [&](std::span<const std::uint8_t> chunk) {
+                               emptyChunk = emptyChunk || chunk.empty();
+                               got.append(chunk.begin(), chunk.end());
+                               return true;
+                             }),
+              0);
+    EXPECT_EQ(got, content) << size << " bytes";
+    EXPECT_FALSE(emptyChunk) << size << " bytes";
+  }
+}
+
+// A huge sparse file costs one chunk when the first is all the reader wants.
+TEST(ReadFileChunks, StopsReadingWhenConsumeSaysSo) {
+  const platform::testing::TempFolder folder;
+  platform::testing::WriteFile(folder / "huge", "");
+  std::filesystem::resize_file(folder / "huge", std::uintmax_t{1} << 30);
+  int chunks = 0;
+  std::size_t bytes = 0;
+  EXPECT_EQ(ReadFileChunks(folder / "huge",
+                           [&](std::span<const std::uint8_t> chunk) {
+                             ++chunks;
+                             bytes += chunk.size();
+                             return false;
+                           }),
+            0);
+  EXPECT_EQ(chunks, 1);
+  EXPECT_LE(bytes, std::size_t{1} << 20);
+}
 
 TEST(ReadFileBytes, ReadsEveryByteWhateverTheBufferHeld) {
   const std::uint32_t seed = 1216;

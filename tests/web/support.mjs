@@ -32,7 +32,7 @@ export const kWait = 20000;
 export const kDesktop = { viewport: { width: 1280, height: 960 } };
 
 // One browser for all the tests of a file: opened before the first, closed after the last. Its
-// page(query) is openBrowser()'s.
+// page(query), context and address are openBrowser()'s.
 export function browserForFile(screen = kDesktop) {
   let browser;
   before(async () => {
@@ -41,7 +41,15 @@ export function browserForFile(screen = kDesktop) {
   after(async () => {
     await browser?.close();
   });
-  return { page: (...args) => browser.page(...args) };
+  return {
+    page: (...args) => browser.page(...args),
+    get context() {
+      return browser.context;
+    },
+    get address() {
+      return browser.address;
+    },
+  };
 }
 
 // The server of a site (the built one unless told) and a browser with a profile of its own;
