@@ -42,15 +42,18 @@ folder=$(winepath -u "$windows_folder")
 folder=${folder%/}
 
 # The install holds the packaged files, byte for byte, and the uninstaller beside them.
-diff -r -x Uninstall.exe "$stage" "$folder" >&2 || fail "the installed files differ from the package"
+diff -r -x Uninstall.exe "$stage" "$folder" >&2 ||
+  fail "the installed files differ from the package"
 [[ -f "$folder/Uninstall.exe" ]] || fail "no Uninstall.exe in $folder"
 [[ $(uninstall_value DisplayName) == Tovalen ]] || fail "no Apps & features entry named Tovalen"
 [[ $(uninstall_value DisplayVersion) == "$version" ]] || fail "the entry's version is not $version"
 [[ $(uninstall_value UninstallString) == "\"$windows_folder\\Uninstall.exe\"" ]] ||
   fail "the entry's UninstallString is '$(uninstall_value UninstallString)'"
-[[ $(uninstall_value InstallLocation) == "$windows_folder" ]] || fail "the entry's InstallLocation is wrong"
+[[ $(uninstall_value InstallLocation) == "$windows_folder" ]] ||
+  fail "the entry's InstallLocation is wrong"
 
-shortcut="$(winepath -u "$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")/Tovalen.lnk"
+start_menu="$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs"
+shortcut="$(winepath -u "$start_menu")/Tovalen.lnk"
 if [[ -f "$stage/Tovalen.exe" ]]; then
   [[ -f "$shortcut" ]] || fail "no Start-menu shortcut at $shortcut"
   # The shortcut's working folder is stored as a counted UTF-16 string: the install folder's
@@ -65,7 +68,8 @@ if [[ -f "$stage/Tovalen.exe" ]]; then
   [[ $found -eq 1 ]] || fail "the shortcut's working folder is not $windows_folder"
   # shellcheck source=tests/windows/support/start-game.sh
   source "$root/tests/windows/support/start-game.sh"
-  start_game_from_shortcut "$root" "$build" "$shortcut" || fail "the installed game did not show the field"
+  start_game_from_shortcut "$root" "$build" "$shortcut" ||
+    fail "the installed game did not show the field"
 fi
 
 # A level the player saved stays after the uninstall, with its folder; the shipped files go.
@@ -80,7 +84,8 @@ remaining=$(cd "$folder" && find . -mindepth 1 | sort)
 [[ $remaining == $'./Levels\n./Levels/my level.txt' ]] ||
   fail "after the uninstall the install folder holds:
 $remaining"
-cmp "$build/wine-installer/saved-level.txt" "$folder/Levels/my level.txt" || fail "the saved level changed"
+cmp "$build/wine-installer/saved-level.txt" "$folder/Levels/my level.txt" ||
+  fail "the saved level changed"
 [[ -z $(uninstall_value DisplayName) ]] || fail "the Apps & features entry is still there"
 [[ ! -e "$shortcut" ]] || fail "the Start-menu shortcut is still there"
 exit "$failed"

@@ -25,7 +25,8 @@ write_wine_runner "$build/script/tovalen-script.exe" "$runner"
 
 # What the same event reads as on Windows, where the scenario's expected file has Linux's
 # words: the system's own reasons, and the codes Windows gives where Linux gives another.
-#   ENOENT's text -> Windows' text for ERROR_FILE_NOT_FOUND (2)
+#   ENOENT's text -> the system's text for ERROR_FILE_NOT_FOUND (2), as Wine's gives it
+#                    (Windows' own reads "The system cannot find the file specified.")
 #   a save into a missing folder: Linux ENOENT (2), Windows ERROR_PATH_NOT_FOUND (3)
 windows_words=(
   -e 's/No such file or directory\./File not found./'
