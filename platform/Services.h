@@ -14,9 +14,6 @@
 
 namespace platform {
 
-// The most characters an input box's edit field holds.
-inline constexpr std::size_t kInputLimit = 255;
-
 enum class LabelId { Lives, ScoreL };
 
 // The input box's edit field takes at most this many characters.
