@@ -4,7 +4,9 @@
 // (GameView::PosCheck and so on), so the window runs each step through its own method.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "world/GameView.h"
@@ -20,6 +22,36 @@ inline constexpr std::uint16_t KeyDown = 40;
 inline constexpr std::uint16_t KeyC = 67;
 inline constexpr std::uint16_t KeyG = 71;
 inline constexpr std::uint16_t KeyV = 86;
+
+// The keys a turn has a rule for, each with the one letter that stands for it in a win's link
+// (and in tovalen-script's `keys`): the arrows U D L R, then C, V and G.
+struct TurnKey {
+  std::uint16_t code;
+  char letter;
+};
+inline constexpr std::array<TurnKey, 7> kTurnKeys = {{{KeyUp, 'U'},
+                                                      {KeyDown, 'D'},
+                                                      {KeyLeft, 'L'},
+                                                      {KeyRight, 'R'},
+                                                      {KeyC, 'C'},
+                                                      {KeyV, 'V'},
+                                                      {KeyG, 'G'}}};
+
+// The key a link letter stands for; empty for any other character (the letters are capitals).
+constexpr std::optional<std::uint16_t> KeyOfLetter(char letter) {
+  for (const TurnKey& key : kTurnKeys) {
+    if (key.letter == letter) return key.code;
+  }
+  return std::nullopt;
+}
+
+// The link letter of a key; empty for a key without a turn rule.
+constexpr std::optional<char> LetterOfKey(std::uint16_t code) {
+  for (const TurnKey& key : kTurnKeys) {
+    if (key.code == code) return key.letter;
+  }
+  return std::nullopt;
+}
 
 inline const std::string kGameOnlyMessage = "This Feature is only avaliable in the Game version";
 inline const std::string kEditorOnlyMessage =
