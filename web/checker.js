@@ -179,7 +179,6 @@
     document.body.dataset.check = "running";
     checkStatus.textContent = "Checking\u2026";
     cancelButton.hidden = false;
-    cancelButton.focus();
     worker = worker ?? new Worker("checker-worker.js");
     worker.onmessage = (event) => {
       if (event.data.progress !== undefined) {
@@ -214,7 +213,6 @@
     worker = null;
     checkStatus.textContent = "The check was cancelled.";
     finishCheck("cancelled");
-    checkButton.focus();
   }
 
   // --- watching ---------------------------------------------------------------------------------
@@ -321,15 +319,23 @@
     stepButton.disabled = !watching || !watch.paused || watch.at === watch.keys.length;
   }
 
-  checkButton.addEventListener("click", check);
-  cancelButton.addEventListener("click", cancel);
-  restartButton.addEventListener("click", restart);
-  copyWinButton.addEventListener("click", copyWin);
-  watchButton.addEventListener("click", () => startWatch(found && found.shortest));
-  watchSafestButton.addEventListener("click", () => startWatch(found && found.safest));
-  pauseButton.addEventListener("click", pause);
-  stepButton.addEventListener("click", step);
-  stopButton.addEventListener("click", stop);
+  // A button gives the focus back once pressed, so that the player's keys go to the game.
+  function onPress(button, handler) {
+    button.addEventListener("click", () => {
+      button.blur();
+      handler();
+    });
+  }
+
+  onPress(checkButton, check);
+  onPress(cancelButton, cancel);
+  onPress(restartButton, restart);
+  onPress(copyWinButton, copyWin);
+  onPress(watchButton, () => startWatch(found && found.shortest));
+  onPress(watchSafestButton, () => startWatch(found && found.safest));
+  onPress(pauseButton, pause);
+  onPress(stepButton, step);
+  onPress(stopButton, stop);
   // The report and the controls are rows of the header: the form is fitted to what is left.
   new ResizeObserver(() => page.fit()).observe(element("PageHeader"));
   updateButtons();
