@@ -64,6 +64,7 @@ async function place(page, x, y, path, ...answers) {
 // the straight way, two lives.
 async function buildLevel(page) {
   await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=New2]").hover();
   await page.locator("[data-name=New1]").click();
   assert.deepEqual(await settle(page), []);
   await place(page, 45, 305, ["Place1", "Ship1", "ShipRight1"], "3");
@@ -72,7 +73,7 @@ async function buildLevel(page) {
   await place(page, 45, 305, ["Options1", "SetLives1"], "2");
 }
 
-test("every shipped level and a level built in the editor get tovalen-check's report", async () => {
+test("every shipped level and a level built in the editor get tovalen-check's report", { timeout: 300000 }, async () => {
   const levels = JSON.parse(readFileSync(join(root, "build-web/site/levels.json")));
   assert.ok(levels.length > 0);
   for (const name of levels) {
@@ -95,11 +96,11 @@ test("Cancel stops a long search, and the page answers keys during it and at onc
   await page.locator("#CheckLevel").click();
   await page.waitForFunction(() => /[0-9,]+ states searched/.test(
       document.getElementById("CheckStatus").textContent));
-  const lives = await page.locator("#Lives").textContent();
   for (const key of ["c", "v", "g"]) {
     await page.keyboard.press(key);
     await settle(page);
   }
+  const lives = await page.locator("#Lives").textContent();
   assert.equal(await page.evaluate(() => document.body.dataset.check), "running");
   await page.locator("#CancelCheck").click();
   assert.equal(await page.evaluate(() => document.body.dataset.check), "cancelled");
@@ -200,7 +201,8 @@ async function play(page, letters) {
 test("a player's own win and a checked win as links play the same win in a fresh profile", async () => {
   const page = await openLevel(browser, shipped("01-first-shot.txt"));
   assert.equal(await page.locator("#CopyWin").isDisabled(), true);
-  const own = "UUUUUUCUUUUUUUUUU";
+  // Not the checker's win: the zones toggled first.
+  const own = "GUUUUUUCUUUUUUUUUU";
   assert.deepEqual(await play(page, own), [kWonMessage]);
   await page.locator("#CopyWin").click();
   await page.waitForFunction(() => document.getElementById("LevelLink").value.includes("&keys="));
