@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 
@@ -13,24 +14,14 @@ namespace check {
 
 namespace {
 
-const char kUsage[] =
-    "usage: tovalen-check [--max-states N] [--max-seconds S] [--] LEVEL...\n"
-    "       tovalen-check --help | --version\n"
-    "Reads each level file as the game loads it, reports the level's problems, and searches\n"
-    "the game's turn rules for the win with the fewest key presses; when that win loses lives,\n"
-    "also for the win that loses the fewest lives.\n"
-    "\n"
-    "  --max-states N   keep at most N search states per level, N a whole number from 1 to\n"
-    "                   4294967294 (default 2000000)\n"
-    "  --max-seconds S  stop each level's search after S seconds, S a number above 0\n"
-    "                   (default: no time limit)\n"
-    "  -h, --help       print this help and exit\n"
-    "  --version        print the version and exit\n"
-    "  --               every later argument is a level file\n"
-    "\n"
-    "Exit status: 0 when every level is winnable; 1 when some level is not winnable or a limit\n"
-    "stopped its search before a win; 2 when a file cannot be loaded or the arguments are\n"
-    "wrong.\n";
+constexpr platform::CommandLineOption kOptions[] = {
+    {"--max-states", "N",
+     "keep at most N search states per level, N a whole number from 1 to\n"
+     "4294967294 (default 2000000)"},
+    {"--max-seconds", "S",
+     "stop each level's search after S seconds, S a number above 0\n"
+     "(default: no time limit)"},
+};
 
 std::optional<std::uint64_t> PositiveCount(const std::string& text) {
   std::uint64_t value = 0;
@@ -53,49 +44,53 @@ std::optional<double> PositiveSeconds(const std::string& text) {
 
 }  // namespace
 
-int RunProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  Limits limits;
-  std::vector<std::string> levels;
-  const auto usageError = [&](const std::string& message) {
-    err << "tovalen-check: " << message << '\n' << kUsage;
-    return kBadFile;
-  };
+const platform::ProgramDescription kCheckProgram{
+    .command = "tovalen-check",
+    .operand = "LEVEL",
+    .minOperands = 1,
+    .maxOperands = SIZE_MAX,
+    .about =
+        "Reads each level file as the game loads it, reports the level's problems, and searches\n"
+        "the game's turn rules for the win with the fewest key presses; when that win loses\n"
+        "lives, also for the win that loses the fewest lives.\n",
+    .options = kOptions,
+    .notes =
+        "Exit status: 0 when every level is winnable; 1 when some level is not winnable or a\n"
+        "limit stopped its search before a win; 2 when a file cannot be loaded or the\n"
+        "arguments are wrong.\n",
+};
 
-  bool options = true;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (!options || argument.empty() || argument[0] != '-' || argument == "-") {
-      levels.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      options = false;
-    } else if (argument == "--help" || argument == "-h") {
-      out << kUsage;
-      return kWinnable;
-    } else if (argument == "--version") {
-      out << "tovalen-check " << TOVALEN_VERSION << '\n';
-      return kWinnable;
-    } else if (argument == "--max-states" || argument == "--max-seconds") {
-      if (i + 1 == arguments.size()) return usageError(argument + " needs a value");
-      const std::string& value = arguments[++i];
-      if (argument == "--max-states") {
-        const auto count = PositiveCount(value);
-        if (!count) return usageError("--max-states takes a whole number from 1: " + value);
-        limits.maxStates = *count;
-      } else {
-        const auto seconds = PositiveSeconds(value);
-        if (!seconds) return usageError("--max-seconds takes a number above 0: " + value);
-        limits.maxSeconds = *seconds;
+static_assert(kBadFile == platform::kMisuseStatus,
+              "a misused command line and a bad file end with the same status");
+
+int RunProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  const platform::CommandLine line = platform::ReadCommandLine(kCheckProgram, arguments);
+  if (line.reply) return platform::WriteReply(*line.reply, out, err);
+  Limits limits;
+  for (const platform::GivenOption& option : line.options) {
+    if (option.name == "--max-states") {
+      const auto count = PositiveCount(option.value);
+      if (!count) {
+        return platform::WriteReply(
+            platform::Misuse(kCheckProgram,
+                             "--max-states takes a whole number from 1: " + option.value),
+            out, err);
       }
+      limits.maxStates = *count;
     } else {
-      return usageError("unknown option " + argument);
+      const auto seconds = PositiveSeconds(option.value);
+      if (!seconds) {
+        return platform::WriteReply(
+            platform::Misuse(kCheckProgram,
+                             "--max-seconds takes a number above 0: " + option.value),
+            out, err);
+      }
+      limits.maxSeconds = *seconds;
     }
   }
-  if (levels.empty()) return usageError("no level file given");
 
   int status = kWinnable;
-  for (const std::string& level : levels) {
+  for (const std::string& level : line.operands) {
     const Report report = CheckFile(level, limits);
     for (const std::string& line : report.lines) out << line << '\n';
     out.flush();

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/CommandLine.h"
+
 namespace check {
+
+// tovalen-check [--max-states N] [--max-seconds S] [--] LEVEL...: one level file or more.
+extern const platform::ProgramDescription kCheckProgram;
 
 // tovalen-check [--max-states N] [--max-seconds S] [--] LEVEL...; --help and --version print
 // the usage or the version on `out` and return 0. Prints each level's report on `out`, and an

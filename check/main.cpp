@@ -1,12 +1,10 @@
 // tovalen-check: tells a level designer whether each level can be won and how; see
 // docs/checker.md and tovalen-check --help.
 #include <iostream>
-#include <string>
-#include <vector>
 
 #include "check/Program.h"
+#include "platform/CommandLine.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return check::RunProgram(arguments, std::cout, std::cerr);
+  return check::RunProgram(platform::ArgumentsOf(argc, argv), std::cout, std::cerr);
 }

@@ -16,6 +16,7 @@
 #include "check/Text.h"
 #include "editor/LevelFile.h"
 #include "platform/Random.h"
+#include "support/ProgramManners.h"
 #include "support/RecordingView.h"
 #include "support/WorkingFolder.h"
 #include "world/Resets.h"
@@ -589,17 +590,17 @@ TEST(CheckFile, ReportsWhyNoWinWasFound) {
   }
 }
 
-struct ProgramRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing_support::ProgramRun;
 
 ProgramRun RunChecker(const std::vector<std::string>& arguments) {
   std::ostringstream out;
   std::ostringstream err;
   const int status = check::RunProgram(arguments, out, err);
   return {status, out.str(), err.str()};
+}
+
+TEST(Program, HasTheSharedManners) {
+  testing_support::ExpectSharedManners(check::kCheckProgram, RunChecker);
 }
 
 TEST(Program, ExitStatusIsTheWorstLevelOrTheUsageError) {
@@ -634,18 +635,11 @@ TEST(Program, ExitStatusIsTheWorstLevelOrTheUsageError) {
        }) {
     const ProgramRun run = RunChecker(c.arguments);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
-    EXPECT_EQ(run.err.find("usage: tovalen-check") != std::string::npos, c.usage) << run.err;
+    EXPECT_EQ(run.err.find("Usage: tovalen-check") != std::string::npos, c.usage) << run.err;
     EXPECT_EQ(run.out.empty(), c.usage);
   }
-  const ProgramRun help = RunChecker({"--help", won});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: tovalen-check", 0), 0u);
-  EXPECT_EQ(help.err, "");
-  const ProgramRun version = RunChecker({won, "--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.out, std::regex("tovalen-check [0-9]+\\.[0-9]+\n")))
-      << version.out;
-  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(RunChecker({"--help", won}).status, 0);
+  EXPECT_EQ(RunChecker({won, "--version"}).status, 0);
 }
 
 TEST(Program, ThePrintedKeysWinTheLevelFile) {

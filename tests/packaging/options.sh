@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The command-line manners of a program: --help prints the usage on standard output, --version
-# prints "NAME VERSION", both exit 0; an unknown option or a second file prints the usage on
-# standard error and exits 2. None of these needs a display.
+# The command-line manners of a built or installed program: --help prints the usage on standard
+# output, --version prints "NAME VERSION" first, both exit 0; an unknown option or the wrong
+# number of files prints the usage on standard error and exits 2. None of these needs a display.
 #
-#   tests/packaging/options.sh PROGRAM NAME VERSION
+#   tests/packaging/options.sh PROGRAM NAME VERSION [one|many]
 #
-# NAME is the command the usage names (tovalen for the game and its launcher).
+# NAME is the command the usage names (tovalen for the game and its launcher); the last word
+# says whether the program takes at most one file (the default) or at least one.
 set -euo pipefail
-program=${1:?usage: options.sh PROGRAM NAME VERSION}
-name=${2:?usage: options.sh PROGRAM NAME VERSION}
-version=${3:?usage: options.sh PROGRAM NAME VERSION}
+usage="usage: options.sh PROGRAM NAME VERSION [one|many]"
+program=${1:?$usage}
+name=${2:?$usage}
+version=${3:?$usage}
+files=${4:-one}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,8 +27,12 @@ cases=(
   "--no-such-option|2|err"
   "-x|2|err"
   "--version=2|2|err"
-  "first.txt second.txt|2|err"
 )
+case "$files" in
+  one) cases+=("first.txt second.txt|2|err") ;;
+  many) cases+=("|2|err") ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
 for entry in "${cases[@]}"; do
   IFS='|' read -r arguments status stream <<<"$entry"
   actual=0
@@ -39,9 +46,9 @@ for entry in "${cases[@]}"; do
     problem="it wrote on standard error"
   elif [ "$stream" = err ] && [ -s "$work/out" ]; then
     problem="it wrote on standard output"
-  elif [ "$arguments" = --version ] && [ "$(cat "$work/out")" != "$name $version" ]; then
-    problem="the version reads '$(cat "$work/out")', not '$name $version'"
-  elif [ "$arguments" != --version ] && ! grep -qi "^usage: $name " "$work/$stream"; then
+  elif [ "$arguments" = --version ] && [ "$(head -n 1 "$work/out")" != "$name $version" ]; then
+    problem="the version reads '$(head -n 1 "$work/out")', not '$name $version'"
+  elif [ "$arguments" != --version ] && ! grep -q "^Usage: $name " "$work/$stream"; then
     problem="no usage of $name on standard $([ "$stream" = out ] && echo output || echo error)"
   fi
   if [ -n "$problem" ]; then

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "script/Program.h"
 #include "script/ScriptRunner.h"
+#include "support/ProgramManners.h"
+#include "support/WorkingFolder.h"
 
 namespace {
 
@@ -168,6 +173,50 @@ TEST(ScriptRunner, RefusesTheFirstCommandPastTheLimit) {
   EXPECT_EQ(run.status, script::kScriptError);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "tovalen-script: line 5: more than 2 commands\n");
+}
+
+testing_support::ProgramRun RunScriptProgram(const std::vector<std::string>& arguments,
+                                             const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = script::RunProgram(arguments, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(ScriptProgram, HasTheSharedManners) {
+  testing_support::ExpectSharedManners(
+      script::kScriptProgram,
+      [](const std::vector<std::string>& arguments) { return RunScriptProgram(arguments); });
+}
+
+TEST(ScriptProgram, RunsTheScriptFileOrStandardInput) {
+  testing_support::WorkingFolder folder;
+  { std::ofstream("-start.script") << kGameShown; }
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{{}, script::kScriptRan, kGameShownTranscript, ""},
+           Case{{"--", "-start.script"}, script::kScriptRan, kGameShownTranscript, ""},
+           Case{{"missing.script"},
+                script::kScriptError,
+                "",
+                "tovalen-script: cannot open missing.script: No such file or directory\n"},
+           Case{{"a.script", "b.script"},
+                script::kScriptError,
+                "",
+                "tovalen-script: more than one SCRIPT given\n" +
+                    platform::Usage(script::kScriptProgram)},
+       }) {
+    const testing_support::ProgramRun run = RunScriptProgram(c.arguments, kGameShown);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#include "script/Program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+
+#include "script/ScriptRunner.h"
+
+namespace script {
+
+const platform::ProgramDescription kScriptProgram{
+    .command = "tovalen-script",
+    .operand = "SCRIPT",
+    .minOperands = 0,
+    .maxOperands = 1,
+    .about =
+        "Replays a scenario script (SCRIPT, or standard input without one) through the game\n"
+        "with no display, and prints what the player would have seen.\n",
+    .options = {},
+    .notes =
+        "Exit status: 0 when the whole script ran; 2 on a script error, an unreadable SCRIPT\n"
+        "or wrong arguments.\n",
+};
+
+static_assert(kScriptError == platform::kMisuseStatus,
+              "a misused command line and a script error end with the same status");
+
+int RunProgram(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+  const platform::CommandLine line = platform::ReadCommandLine(kScriptProgram, arguments);
+  if (line.reply) return platform::WriteReply(*line.reply, out, err);
+  if (line.operands.empty()) return RunScript(in, out, err);
+  const std::string& path = line.operands.front();
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    err << "tovalen-script: cannot open " << path << ": " << std::strerror(errno) << '\n';
+    return kScriptError;
+  }
+  return RunScript(file, out, err);
+}
+
+}  // namespace script
