@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BenchLevels.h"
-#include "ReferenceLayers.h"
+#include "reference/ReferenceLayers.h"
 #include "render/Layers.h"
 #include "world/Turn.h"
 #include "world/Zones.h"

@@ -157,8 +157,7 @@ std::vector<std::string> Problems(const world::World& start) {
   if (start.ShipLives > 0) {
     world::World zones = start;
     world::RebuildZones(zones);
-    const std::int32_t zone = world::ZoneAt(zones, start.ShipX, start.ShipY);
-    if (zone == world::ZoneDanger || zone == world::ZoneBoth) {
+    if (world::UnderGunFire(world::ZoneAt(zones, start.ShipX, start.ShipY))) {
       problems.push_back("the ship starts in gun fire at " + Cell(start.ShipX, start.ShipY) +
                          ": it loses a life if the first key press leaves it there");
     }

@@ -16,22 +16,10 @@ std::string Lowercase(std::string text) {
 }  // namespace
 
 std::string KeyName(std::uint16_t key) {
-  switch (key) {
-    case world::KeyLeft:
-      return "Left";
-    case world::KeyUp:
-      return "Up";
-    case world::KeyRight:
-      return "Right";
-    case world::KeyDown:
-      return "Down";
-    case world::KeyC:
-      return "C";
-    case world::KeyV:
-      return "V";
-    default:
-      return std::to_string(key);
-  }
+  const auto known = std::find_if(world::kTurnKeys.begin(), world::kTurnKeys.end(),
+                                  [key](const world::TurnKey& k) { return k.code == key; });
+  if (known == world::kTurnKeys.end()) return std::to_string(key);
+  return std::string(known->name);
 }
 
 std::string KeysText(const std::vector<std::uint16_t>& keys) {

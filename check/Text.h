@@ -1,7 +1,9 @@
 // The words of the checker's reports: key names and key sequences, counted nouns and cells.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,12 +14,21 @@
 
 namespace check {
 
-// The keys the search presses, in the order it tries them: the arrows, then C and V.
-inline constexpr std::array<std::uint16_t, 6> kSearchKeys = {
-    world::KeyLeft, world::KeyUp, world::KeyRight, world::KeyDown, world::KeyC, world::KeyV};
+// The keys the search presses, in the order it tries them: the turn's keys that move or turn
+// the ship.
+inline constexpr auto kSearchKeys = [] {
+  std::array<std::uint16_t, std::count_if(world::kTurnKeys.begin(), world::kTurnKeys.end(),
+                                          [](const world::TurnKey& key) { return key.movesShip; })>
+      keys{};
+  std::size_t i = 0;
+  for (const world::TurnKey& key : world::kTurnKeys) {
+    if (key.movesShip) keys[i++] = key.code;
+  }
+  return keys;
+}();
 
-// A key's name in a sequence: "Left", "Up", "Right", "Down", "C" or "V"; the virtual-key code
-// in decimal for any other key.
+// A key's name in a sequence, as world::kTurnKeys names it; the virtual-key code in decimal for
+// any other key.
 std::string KeyName(std::uint16_t key);
 
 // The sequence as names separated by single spaces, e.g. "Up Up Right C V".
@@ -28,7 +39,7 @@ std::string KeysText(const std::vector<std::uint16_t>& keys);
 std::string LinkKeysText(const std::vector<std::uint16_t>& keys);
 
 // Reads a sequence written by KeysText: names separated by spaces or tabs, in any letter case.
-// Empty when a word is not one of the six names.
+// Empty when a word is not the name of one of kSearchKeys.
 std::optional<std::vector<std::uint16_t>> ParseKeys(std::string_view text);
 
 // "1 life", "3 lives": the number and the noun that goes with it.

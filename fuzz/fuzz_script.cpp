@@ -33,7 +33,7 @@ struct LevelFixture {
   std::vector<std::int32_t> values;
 };
 
-// The levels the seeds under tests/fuzz/fuzz_script/ play.
+// The levels the seeds under fuzz/seeds/fuzz_script/ play.
 const LevelFixture kLevels[] = {
     // The ship in the top-left corner facing right with a 2-cell gun, a gun in its fire.
     {"corner.txt", {1, 1, 2, 3, 1, 40, 32, 3, 1, 1, 2, 1}},

@@ -45,14 +45,6 @@ class Bitmap {
   // An empty bitmap draws nothing.
   void DrawTransparent(Bitmap& target, std::int64_t x, std::int64_t y) const;
 
-  // A straight line from (x0, y0) to (x1, y1) drawn with a round pen of the given width and
-  // colour, clipped to the bitmap: pixel (x, y) is painted when the point (x, y) lies within
-  // width / 2 of the segment, edge included. So a width of 1 paints a one-pixel line with both
-  // end points, and a pen covering the whole bitmap is as cheap as Fill. A width of zero or
-  // less draws as 1. Any coordinates are safe.
-  void PenLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-               std::int32_t width, Pixel colour);
-
   // Fills the whole bitmap with one colour.
   void Fill(Pixel colour);
 

@@ -280,15 +280,13 @@ void PaintZones(Layers& layers, const world::World& world) {
     zones.Load(TileIndex(TileKind::DangerMark));
     for (std::int32_t x = 1; x <= world::kColumns; ++x) {
       for (std::int32_t y = 1; y <= world::kRows; ++y) {
-        const std::int32_t zone = world.ZoneMap[x][y];
-        if (zone == world::ZoneDanger || zone == world::ZoneBoth) zones.Draw(x, y);
+        if (world::UnderGunFire(world.ZoneMap[x][y])) zones.Draw(x, y);
       }
     }
     zones.Load(TileIndex(TileKind::OwnFireMark));
     for (std::int32_t x = 1; x <= world::kColumns; ++x) {
       for (std::int32_t y = 1; y <= world::kRows; ++y) {
-        const std::int32_t zone = world.ZoneMap[x][y];
-        if (zone == world::ZoneOwnFire || zone == world::ZoneBoth) zones.Draw(x, y);
+        if (world::UnderShipFire(world.ZoneMap[x][y])) zones.Draw(x, y);
       }
     }
   });

@@ -57,9 +57,6 @@ std::int32_t TurnClockwise(std::int32_t d) {
   }
 }
 
-bool UnderGunFire(std::int32_t zone) { return zone == ZoneDanger || zone == ZoneBoth; }
-bool UnderShipFire(std::int32_t zone) { return zone == ZoneOwnFire || zone == ZoneBoth; }
-
 }  // namespace
 
 void ApplyKey(World& world) {

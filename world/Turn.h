@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "world/GameView.h"
 #include "world/World.h"
@@ -23,19 +24,26 @@ inline constexpr std::uint16_t KeyC = 67;
 inline constexpr std::uint16_t KeyG = 71;
 inline constexpr std::uint16_t KeyV = 86;
 
-// The keys a turn has a rule for, each with the one letter that stands for it in a win's link
-// (and in tovalen-script's `keys`): the arrows U D L R, then C, V and G.
+// A key a turn has a rule for.
 struct TurnKey {
-  std::uint16_t code;
-  char letter;
+  std::uint16_t code;     // the virtual-key code
+  std::string_view name;  // its name in a written key sequence: "Left", "C"
+  char letter;            // its letter in a win's link and tovalen-script's `keys`: "L", "C"
+  bool movesShip;         // ApplyKey moves or turns the ship for it (G only shows the marks)
 };
-inline constexpr std::array<TurnKey, 7> kTurnKeys = {{{KeyUp, 'U'},
-                                                      {KeyDown, 'D'},
-                                                      {KeyLeft, 'L'},
-                                                      {KeyRight, 'R'},
-                                                      {KeyC, 'C'},
-                                                      {KeyV, 'V'},
-                                                      {KeyG, 'G'}}};
+
+// Every key with a rule in a turn, the moves and turns in the order the level checker tries
+// them. Any other key's turn changes nothing but the fire zones and the position check; a test
+// holds this list and ApplyKey's rules to each other.
+inline constexpr std::array<TurnKey, 7> kTurnKeys = {{
+    {KeyLeft, "Left", 'L', true},
+    {KeyUp, "Up", 'U', true},
+    {KeyRight, "Right", 'R', true},
+    {KeyDown, "Down", 'D', true},
+    {KeyC, "C", 'C', true},
+    {KeyV, "V", 'V', true},
+    {KeyG, "G", 'G', false},
+}};
 
 // The key a link letter stands for; empty for any other character (the letters are capitals).
 constexpr std::optional<std::uint16_t> KeyOfLetter(char letter) {

@@ -29,6 +29,11 @@ inline constexpr std::int32_t ZoneDanger = 1;   // under at least one live gun's
 inline constexpr std::int32_t ZoneOwnFire = 2;  // under the ship's fire only
 inline constexpr std::int32_t ZoneBoth = 3;     // under a gun's fire and the ship's
 
+// Whether a cell of zone code `zone` is under a live gun's fire: it kills a ship standing there.
+constexpr bool UnderGunFire(std::int32_t zone) { return zone == ZoneDanger || zone == ZoneBoth; }
+// Whether a cell of zone code `zone` is under the ship's fire: it destroys a gun standing there.
+constexpr bool UnderShipFire(std::int32_t zone) { return zone == ZoneOwnFire || zone == ZoneBoth; }
+
 // GameVersion values.
 inline constexpr std::int32_t GameVersionGame = 1;
 inline constexpr std::int32_t GameVersionEditor = 2;

@@ -1,5 +1,5 @@
-// Tests of Bitmap: sizes, transparent copies clipped at every edge, round-pen lines against an
-// exact reference, and loading from files with the player's error messages.
+// Tests of Bitmap: sizes, transparent copies clipped at every edge, and loading from files with
+// the player's error messages.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "TempFolder.h"
 #include "platform/Bitmap.h"
 #include "platform/Bmp.h"
 #include "platform/Error.h"
 #include "platform/Random.h"
+#include "support/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -169,96 +169,6 @@ TEST(Bitmap, CopiesAreIndependentAndAMovedFromBitmapIsEmpty) {
   EXPECT_TRUE(moved.Empty());  // NOLINT(bugprone-use-after-move)
 }
 
-// Whether pixel (px, py) lies within width / 2 of the segment, in exact integer arithmetic.
-bool OnPen(std::int64_t px, std::int64_t py, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-           std::int64_t y1, std::int64_t width) {
-  if (width <= 0) width = 1;
-  const std::int64_t dx = x1 - x0;
-  const std::int64_t dy = y1 - y0;
-  const std::int64_t lengthSquared = dx * dx + dy * dy;
-  const std::int64_t along = (px - x0) * dx + (py - y0) * dy;
-  const auto nearEnd = [&](std::int64_t ex, std::int64_t ey) {
-    return 4 * ((px - ex) * (px - ex) + (py - ey) * (py - ey)) <= width * width;
-  };
-  if (lengthSquared == 0 || along <= 0) return nearEnd(x0, y0);
-  if (along >= lengthSquared) return nearEnd(x1, y1);
-  const std::int64_t cross = dx * (py - y0) - dy * (px - x0);
-  return 4 * cross * cross <= width * width * lengthSquared;
-}
-
-TEST(PenLine, PaintsExactlyThePixelsWithinHalfTheWidth) {
-  const struct {
-    std::int64_t x0, y0, x1, y1;
-    std::int32_t width;
-  } kLines[] = {
-      {2, 5, 17, 5, 1},
-      {2, 5, 17, 5, 2},
-      {2, 5, 17, 5, 3},
-      {4, 1, 4, 18, 4},
-      {1, 1, 20, 18, 1},
-      {1, 1, 20, 18, 5},
-      {3, 17, 21, 2, 2},
-      {10, 2, 12, 19, 3},
-      {0, 0, 3, 4, 2},
-      {7, 7, 7, 7, 1},
-      {7, 7, 7, 7, 6},
-      {7, 7, 7, 7, 9},
-      {5, 5, 15, 9, 0},
-      {5, 5, 15, 9, -5},
-      {-5, -5, 30, 25, 3},
-      {-40, 10, 60, 12, 7},
-      {30, -10, 30, 40, 8},
-      {100, 100, 120, 90, 7},
-      {0, 10, 23, 10, 19},
-      {0, 10, 23, 10, 20},
-      {-3, -1, 26, 21, 40},
-      // A round pen reaching three corners of the bitmap but not the fourth.
-      {0, 0, 0, 0, 48},
-      {23, 0, 23, 0, 48},
-      {0, 19, 0, 19, 48},
-      {23, 19, 23, 19, 48},
-  };
-  for (const auto& line : kLines) {
-    Bitmap bitmap(24, 20);
-    bitmap.Fill(kBackground);
-    bitmap.PenLine(line.x0, line.y0, line.x1, line.y1, line.width, 0x00FF00);
-    Bitmap expected(24, 20);
-    for (std::int32_t y = 0; y < 20; ++y) {
-      for (std::int32_t x = 0; x < 24; ++x) {
-        const bool on = OnPen(x, y, line.x0, line.y0, line.x1, line.y1, line.width);
-        expected.Set(x, y, on ? 0x00FF00 : kBackground);
-      }
-    }
-    EXPECT_EQ(bitmap, expected) << "(" << line.x0 << ", " << line.y0 << ") to (" << line.x1 << ", "
-                                << line.y1 << ") width " << line.width;
-  }
-}
-
-TEST(PenLine, TheLayerClearWhitensTheWholePicture) {
-  Bitmap picture(800, 640);
-  picture.Fill(kBackground);
-  picture.Set(0, 0, 1);
-  picture.Set(799, 639, 2);
-  picture.PenLine(0, 320, 800, 320, 1000, kWhite);
-  EXPECT_EQ(picture, Bitmap(800, 640));
-}
-
-TEST(PenLine, FarCoordinatesAreSafe) {
-  constexpr std::int64_t kFar = std::int64_t{1} << 40;
-  Bitmap bitmap(10, 10);
-  bitmap.PenLine(-kFar, 4, kFar, 4, 3, 0);
-  for (std::int32_t y = 0; y < 10; ++y) {
-    for (std::int32_t x = 0; x < 10; ++x) {
-      EXPECT_EQ(bitmap.At(x, y), y >= 3 && y <= 5 ? 0u : kWhite) << x << ", " << y;
-    }
-  }
-  Bitmap untouched(10, 10);
-  untouched.PenLine(kFar, kFar, kFar + 5, kFar - 5, 1000, 0);
-  untouched.PenLine(std::numeric_limits<std::int64_t>::min(), 0,
-                    std::numeric_limits<std::int64_t>::min(), 9, 5, 0);
-  EXPECT_EQ(untouched, Bitmap(10, 10));
-}
-
 // A bitmap given a recognisable content, to show that a failed load leaves it unchanged.
 Bitmap Marked() {
   Bitmap bitmap(2, 1);
@@ -267,7 +177,7 @@ Bitmap Marked() {
 }
 
 TEST(LoadFromFile, ReadsABitmapFile) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   Bitmap saved(3, 2);
   saved.Set(0, 1, 0xABCDEF);
   SaveBmp24(saved, folder / "tile.bmp");
@@ -279,7 +189,7 @@ TEST(LoadFromFile, ReadsABitmapFile) {
 TEST(LoadFromFile, EachFileReadsWholeWhateverWasReadBefore) {
   // Reads reuse their storage: a small file after a large one must not keep the large one's
   // bytes, and a file larger than any read so far must arrive whole.
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   Bitmap large(300, 200);
   for (std::int32_t x = 0; x < 300; ++x) large.Set(x, 199, static_cast<Pixel>(x));
   Bitmap small(3, 2);
@@ -294,8 +204,8 @@ TEST(LoadFromFile, EachFileReadsWholeWhateverWasReadBefore) {
 }
 
 TEST(LoadFromFile, ZeroLengthFileGivesAnEmptyBitmap) {
-  const testing::TempFolder folder;
-  testing::WriteFile(folder / "empty.bmp", "");
+  const testing_support::TempFolder folder;
+  testing_support::WriteFile(folder / "empty.bmp", "");
   Bitmap bitmap = Marked();
   bitmap.LoadFromFile(folder / "empty.bmp");
   EXPECT_TRUE(bitmap.Empty());
@@ -303,10 +213,10 @@ TEST(LoadFromFile, ZeroLengthFileGivesAnEmptyBitmap) {
 }
 
 TEST(LoadFromFile, FailuresShowTheirMessageAndLeaveTheBitmapUnchanged) {
-  const testing::TempFolder folder;
-  testing::WriteFile(folder / "text.bmp", "not a picture");
+  const testing_support::TempFolder folder;
+  testing_support::WriteFile(folder / "text.bmp", "not a picture");
   const std::vector<std::uint8_t> encoded = EncodeBmp24(Marked());
-  testing::WriteFile(folder / "short.bmp", std::string(encoded.begin(), encoded.end() - 4));
+  testing_support::WriteFile(folder / "short.bmp", std::string(encoded.begin(), encoded.end() - 4));
 
   const struct {
     std::string path;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "platform/Bmp.h"
 #include "platform/Error.h"
+#include "support/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -449,16 +449,16 @@ TEST(EncodeBmp24, RoundTripsEveryRowPadding) {
 TEST(EncodeBmp24, EmptyBitmapIsZeroBytes) { EXPECT_TRUE(EncodeBmp24(Bitmap()).empty()); }
 
 TEST(SaveBmp24, WritesTheEncodedFile) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   Bitmap bitmap(3, 2);
   bitmap.Set(2, 1, 0x123456);
   SaveBmp24(bitmap, folder / "saved.bmp");
-  const std::string written = testing::ReadFile(folder / "saved.bmp");
+  const std::string written = testing_support::ReadFile(folder / "saved.bmp");
   EXPECT_EQ(Bytes(written.begin(), written.end()), EncodeBmp24(bitmap));
 }
 
 TEST(SaveBmp24, FailuresAreInOutErrorsWithTheMappedCode) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   const struct {
     std::string path;
     int code;

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "TempFolder.h"
 #include "platform/Error.h"
 #include "platform/TextFile.h"
+#include "support/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -53,8 +53,8 @@ TEST(SplitLines, FollowsTheLineRules) {
 }
 
 TEST(ReadLines, ReadsAndSplitsTheFile) {
-  const testing::TempFolder folder;
-  testing::WriteFile(folder / "level.txt", "first\r\nsecond\n\r\nlast");
+  const testing_support::TempFolder folder;
+  testing_support::WriteFile(folder / "level.txt", "first\r\nsecond\n\r\nlast");
   EXPECT_EQ(ReadLines(folder / "level.txt"), (Lines{"first", "second", "", "last"}));
 }
 
@@ -68,8 +68,8 @@ int ReadErrorCode(const std::string& path) {
 }
 
 TEST(ReadLines, FailuresAreInOutErrorsByCode) {
-  const testing::TempFolder folder;
-  testing::WriteFile(folder / "file.txt", "x");
+  const testing_support::TempFolder folder;
+  testing_support::WriteFile(folder / "file.txt", "x");
   const struct {
     std::string path;
     int code;
@@ -82,14 +82,14 @@ TEST(ReadLines, FailuresAreInOutErrorsByCode) {
 
 TEST(ReadLines, UnreadableFileIsAccessDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
-  const testing::TempFolder folder;
-  testing::WriteFile(folder / "locked.txt", "x");
+  const testing_support::TempFolder folder;
+  testing_support::WriteFile(folder / "locked.txt", "x");
   ASSERT_EQ(::chmod((folder / "locked.txt").c_str(), 0), 0);
   EXPECT_EQ(ReadErrorCode(folder / "locked.txt"), 5);
 }
 
 TEST(WriteLinesAtomic, WritesEveryLineWithCrLf) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   const struct {
     Lines lines;
     std::string bytes;
@@ -100,13 +100,13 @@ TEST(WriteLinesAtomic, WritesEveryLineWithCrLf) {
   };
   for (const auto& c : kCases) {
     WriteLinesAtomic(folder / "save.txt", c.lines);
-    EXPECT_EQ(testing::ReadFile(folder / "save.txt"), c.bytes);
+    EXPECT_EQ(testing_support::ReadFile(folder / "save.txt"), c.bytes);
     EXPECT_EQ(folder.Names(), Lines{"save.txt"});
   }
 }
 
 TEST(WriteLinesAtomic, NewFileGetsOrdinaryPermissions) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   const mode_t previous = ::umask(027);
   WriteLinesAtomic(folder / "save.txt", {"x"});
   ::umask(previous);
@@ -129,7 +129,7 @@ struct Call {
 };
 
 TEST(WriteLinesAtomic, AsksTheHookBeforeEveryStepInOrder) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   std::vector<Call> calls;
   const WriteFaultHook record = [&](WriteStep step, std::size_t index) {
     calls.push_back({step, index});
@@ -166,8 +166,8 @@ TEST(WriteLinesAtomic, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
   for (const bool oldFileExists : {true, false}) {
     for (const auto& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + (oldFileExists ? " over an old file" : " of a new file"));
-      const testing::TempFolder folder;
-      if (oldFileExists) testing::WriteFile(folder / "save.txt", oldContent);
+      const testing_support::TempFolder folder;
+      if (oldFileExists) testing_support::WriteFile(folder / "save.txt", oldContent);
       const WriteFaultHook fail = [&](WriteStep step, std::size_t index) {
         return step == c.step && index == c.writeIndex ? c.errnoValue : 0;
       };
@@ -178,7 +178,7 @@ TEST(WriteLinesAtomic, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(error.Code(), c.code);
       }
       if (oldFileExists) {
-        EXPECT_EQ(testing::ReadFile(folder / "save.txt"), oldContent);
+        EXPECT_EQ(testing_support::ReadFile(folder / "save.txt"), oldContent);
         EXPECT_EQ(folder.Names(), Lines{"save.txt"});
       } else {
         EXPECT_EQ(folder.Names(), Lines{});
@@ -188,7 +188,7 @@ TEST(WriteLinesAtomic, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST(WriteLinesAtomic, MissingFolderIsFileNotFound) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   try {
     WriteLinesAtomic(folder / "missing/save.txt", {"x"});
     ADD_FAILURE() << "no InOutError";
@@ -199,13 +199,13 @@ TEST(WriteLinesAtomic, MissingFolderIsFileNotFound) {
 }
 
 TEST(WriteLinesAtomic, PathWithoutAFolderWritesInTheWorkingFolder) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   char previous[4096];
   ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
   WriteLinesAtomic("save.txt", {"here"});
   ASSERT_EQ(::chdir(previous), 0);
-  EXPECT_EQ(testing::ReadFile(folder / "save.txt"), "here\r\n");
+  EXPECT_EQ(testing_support::ReadFile(folder / "save.txt"), "here\r\n");
   EXPECT_EQ(folder.Names(), Lines{"save.txt"});
 }
 

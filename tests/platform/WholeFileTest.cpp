@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
 #include "platform/Random.h"
 #include "platform/WholeFile.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ TEST(ReadFileBytes, ReadsEveryByteWhateverTheBufferHeld) {
   const std::string contents[] = {
       "",   "x", std::string("a\0\x1a\r\nb", 6), std::string(65536, 'c'), std::string(65537, 'd'),
       large};
-  const platform::testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   for (const std::string& content : contents) {
-    platform::testing::WriteFile(folder / "file", content);
+    testing_support::WriteFile(folder / "file", content);
     for (const std::size_t held : {std::size_t{0}, std::size_t{3}, content.size() + 70000}) {
       Bytes bytes(held, 0x55);
       ASSERT_EQ(ReadFileBytes(folder / "file", bytes), 0);
@@ -52,8 +52,8 @@ TEST(ReadFileBytes, AFileWhoseSizeSaysNothingIsReadToItsEnd) {
 }
 
 TEST(ReadFileBytes, FailuresAreTheirErrnoValues) {
-  const platform::testing::TempFolder folder;
-  platform::testing::WriteFile(folder / "file", "x");
+  const testing_support::TempFolder folder;
+  testing_support::WriteFile(folder / "file", "x");
   const struct {
     std::string path;
     int error;

@@ -12,13 +12,13 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "Recording.h"
 #include "qt/MainForm.h"
 #include "qt/QtServices.h"
+#include "support/Recording.h"
 
 namespace {
 
-using tovalen_test::ModalDriver;
+using testing_support::ModalDriver;
 
 // The boxes are titled by the program's file name (ApplicationTitle): this test program is
 // tovalen_qt_tests.

@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "Main/TMainScr.h"
-#include "Recording.h"
 #include "qt/MainForm.h"
 #include "qt/QtServices.h"
 #include "render/Layers.h"
+#include "support/Recording.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class FormTest : public QObject {
   // A form shown at its designed size with its events recorded.
   struct ShownForm {
     MainForm form;
-    tovalen_test::RecordingEvents events;
+    testing_support::RecordingEvents events;
 
     ShownForm() {
       form.SetEvents(&events);
@@ -493,7 +493,7 @@ class FormTest : public QObject {
     Main::TMainScr game(services, 1);
     form.SetEvents(&game);
     // The version question: its message, then 2 for the editor.
-    tovalen_test::ModalDriver driver;
+    testing_support::ModalDriver driver;
     driver.Then<QMessageBox>([](QMessageBox& box) { box.accept(); });
     driver.Then<QDialog>([](QDialog& box) {
       box.findChild<QLineEdit*>()->setText("2");

@@ -6,11 +6,11 @@
 #include <QSet>
 #include <QTest>
 
-#include "Recording.h"
 #include "qt/MainForm.h"
 #include "qt/MenuBuilder.h"
 #include "qt/TilePictures.h"
 #include "render/Tiles.h"
+#include "support/Recording.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ class MenusTest : public QObject {
   void ChoosingAnItemCallsTheGameByName() {
     QFETCH(QString, name);
     qt::MainForm form;
-    tovalen_test::RecordingEvents events;
+    testing_support::RecordingEvents events;
     form.SetEvents(&events);
     QAction* action = form.findChild<QAction*>(name);
     QVERIFY(action != nullptr);

@@ -6,9 +6,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "ReferenceLayers.h"
 #include "platform/Bmp.h"
 #include "platform/Error.h"
+#include "reference/ReferenceLayers.h"
 #include "render/Layers.h"
 #include "render/Tiles.h"
 #include "support/RecordingView.h"

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "ReferenceLayers.h"
 #include "editor/EditorCommands.h"
 #include "editor/LevelFile.h"
 #include "platform/Bmp.h"
 #include "platform/Convert.h"
 #include "platform/Error.h"
 #include "platform/Random.h"
+#include "reference/ReferenceLayers.h"
 #include "render/Layers.h"
 #include "support/WorkingFolder.h"
 #include "world/NewGame.h"

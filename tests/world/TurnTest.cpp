@@ -2,8 +2,12 @@
 // player sees (labels, messages, repaints).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Random.h"
@@ -83,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"RightAtIntMaxSaturates", INT_MAX, 5, Top, KeyRight, INT_MAX, 5, Top},
                       KeyCase{"UpAtIntMinSaturates", 5, INT_MIN, Top, KeyUp, 5, INT_MIN, Top}),
     [](const auto& info) { return info.param.name; });
+
+// The list of the turn's keys and ApplyKey's rules name the same keys: every listed key that
+// moves the ship changes it from the middle of the field, and no other key code does; G, which
+// only shows or hides the marks, toggles them in a turn.
+TEST(Turn, TheKeyListNamesEveryKeyWithARule) {
+  for (std::uint32_t code = 0; code <= UINT16_MAX; ++code) {
+    const auto listed = std::find_if(kTurnKeys.begin(), kTurnKeys.end(),
+                                     [code](const TurnKey& key) { return key.code == code; });
+    World w = ShipAt(20, 16, Top);
+    w.KeyCode = static_cast<std::uint16_t>(code);
+    ApplyKey(w);
+    const bool moved = w.ShipX != 20 || w.ShipY != 16 || w.ShipDir != Top;
+    EXPECT_EQ(moved, listed != kTurnKeys.end() && listed->movesShip) << "key " << code;
+  }
+  std::set<std::string_view> names;
+  for (const TurnKey& key : kTurnKeys) EXPECT_TRUE(names.insert(key.name).second) << key.name;
+
+  World w = ShipAt(20, 16, Top);
+  RecordingView view(w);
+  const std::int32_t shown = w.ZonesShown;
+  FormKeyDown(w, view, KeyG);
+  EXPECT_NE(w.ZonesShown, shown);
+}
 
 TEST(Turn, DeathInGunFireLeavesTheShipWhereItDied) {
   World w = ShipAt(20, 16, Top, 3, 1);

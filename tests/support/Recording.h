@@ -14,7 +14,7 @@
 
 #include "platform/Services.h"
 
-namespace tovalen_test {
+namespace testing_support {
 
 // Lines such as "key 37", "up left 5 -3", "menu Exit1".
 class RecordingEvents : public platform::FormEvents {
@@ -110,4 +110,4 @@ class ModalDriver {
   QString failure_;
 };
 
-}  // namespace tovalen_test
+}  // namespace testing_support

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::testing {
+namespace testing_support {
 
 class TempFolder {
  public:
@@ -57,4 +57,4 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace platform::testing
+}  // namespace testing_support

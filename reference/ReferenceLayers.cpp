@@ -1,5 +1,5 @@
 // The straightforward drawing of the field: whole layers cleared and redrawn, plain copies.
-#include "ReferenceLayers.h"
+#include "reference/ReferenceLayers.h"
 
 #include <algorithm>
 #include <array>
@@ -98,9 +98,10 @@ void Getimg(Layers& layers) {
   LoadFromFile(layers.TileImage, directory + relative);
 }
 
-void ClearLayer(platform::Bitmap& layer) {
-  layer.PenLine(0, 320, 800, 320, 1000, platform::kWhite);
-}
+// The layer is cleared by a white pen 1000 pixels wide drawn from (0, 320) to (800, 320): on an
+// 800 x 640 layer no pixel lies farther than 320 from that segment, within the pen's 500, so
+// the line whitens the whole layer.
+void ClearLayer(platform::Bitmap& layer) { layer.Fill(platform::kWhite); }
 
 void DrawGround(Layers& layers, const world::World& world) {
   for (std::int32_t kind = 1; kind <= 3; ++kind) {

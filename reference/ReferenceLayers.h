@@ -1,6 +1,6 @@
-// The straightforward drawing of the field, kept for tests only: every layer cleared and redrawn
-// whole, every copy a plain pixel loop, every tile read and decoded afresh. The game's own
-// render/ code must give exactly the same layers and picture.
+// The straightforward drawing of the field, kept for the tests and the benchmarks only: every layer
+// cleared and redrawn whole, every copy a plain pixel loop, every tile read and decoded afresh. The
+// game's own render/ code must give exactly the same layers and picture.
 #pragma once
 
 #include <cstdint>
