@@ -260,6 +260,20 @@ void TMainScr::LoadLevel(const std::string& path) {
   world_.LivesShown = world_.ShipLives;
   UpdateM();
   LivesLabel();
+  ++levelsLoaded_;
+}
+
+void TMainScr::PutBack(const world::World& kept) {
+  Dispatch([this, &kept] {
+    world_ = kept;
+    DrawGround();
+    DrawUnits();
+    DrawShip();
+    FireZones(world_);
+    UpdateM();
+    LivesLabel();
+    ScoreLabel();
+  });
 }
 
 // --- help -----------------------------------------------------------------------------------

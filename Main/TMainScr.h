@@ -47,6 +47,11 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   // played on the ground and with the score already on screen. The file is read and converted
   // whole before anything is stored, so a bad file leaves world and picture as they were.
   void LoadLevel(const std::string& path);
+  // How many levels LoadLevel has loaded since the window was made.
+  std::uint64_t LevelsLoaded() const { return levelsLoaded_; }
+  // Puts back a world kept earlier (a front end's restart or the end of a replay), all of it
+  // drawn again: the ground, the guns, the ship and the zones, then both labels.
+  void PutBack(const world::World& kept);
   void Exit1Click();
   void HowtoPlay1Click();
   void Controls1Click();
@@ -128,6 +133,7 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   world::World world_;
   render::Layers layers_;
   std::array<std::string, 2> labels_;
+  std::uint64_t levelsLoaded_ = 0;
 };
 
 }  // namespace Main

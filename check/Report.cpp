@@ -48,6 +48,7 @@ void AddShortest(std::vector<std::string>& lines, int& status, const std::string
     }
     lines.push_back(verdict);
     lines.push_back(prefix + "keys: " + KeysText(found.win->keys));
+    lines.push_back(prefix + "link keys: " + LinkKeysText(found.win->keys));
     return;
   }
   status = kNotWinnable;
@@ -86,6 +87,7 @@ void AddSafest(std::vector<std::string>& lines, const std::string& prefix,
     }
     lines.push_back(verdict);
     lines.push_back(prefix + "safest keys: " + KeysText(safest.win->keys));
+    lines.push_back(prefix + "safest link keys: " + LinkKeysText(safest.win->keys));
   } else if (safest.outcome == Outcome::StateLimit || safest.outcome == Outcome::TimeLimit) {
     lines.push_back(prefix + "safest win not known: no win losing fewer lives found within " +
                     LimitText(safest.outcome, result, limits));
@@ -96,14 +98,15 @@ void AddSafest(std::vector<std::string>& lines, const std::string& prefix,
 
 }  // namespace
 
-Report CheckWorld(const std::string& name, const world::World& start, const Limits& limits) {
+Report CheckWorld(const std::string& name, const world::World& start, const Limits& limits,
+                  const Progress& progress) {
   Report report;
   const std::string prefix = name + ": ";
   report.lines.push_back(prefix + Summary(start));
   for (const std::string& problem : Problems(start)) {
     report.lines.push_back(prefix + "problem: " + problem);
   }
-  const SearchResult result = Search(start, limits);
+  const SearchResult result = Search(start, limits, progress);
   AddShortest(report.lines, report.status, prefix, result, limits);
   AddSafest(report.lines, prefix, result, limits);
   report.lines.push_back(prefix + "searched " +
@@ -112,7 +115,7 @@ Report CheckWorld(const std::string& name, const world::World& start, const Limi
   return report;
 }
 
-Report CheckFile(const std::string& path, const Limits& limits) {
+Report CheckFile(const std::string& path, const Limits& limits, const Progress& progress) {
   editor::LevelValues level;
   try {
     level = editor::ReadLevel(path);
@@ -123,7 +126,7 @@ Report CheckFile(const std::string& path, const Limits& limits) {
     report.status = kBadFile;
     return report;
   }
-  return CheckWorld(path, StartWorld(level), limits);
+  return CheckWorld(path, StartWorld(level), limits, progress);
 }
 
 }  // namespace check

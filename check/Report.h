@@ -21,10 +21,11 @@ struct Report {
 
 // Checks a level already in memory; `name` starts every line. The status is kWinnable when a
 // win was found, even one that may not be the shortest.
-Report CheckWorld(const std::string& name, const world::World& start, const Limits& limits);
+Report CheckWorld(const std::string& name, const world::World& start, const Limits& limits,
+                  const Progress& progress = {});
 
 // Reads the file with the game's level reader and checks it; a file the game refuses gives
 // "PATH: MESSAGE" (the error box's text) and "PATH: bad file", status kBadFile.
-Report CheckFile(const std::string& path, const Limits& limits);
+Report CheckFile(const std::string& path, const Limits& limits, const Progress& progress = {});
 
 }  // namespace check

@@ -163,7 +163,8 @@ std::vector<std::uint16_t> PathTo(const std::vector<Link>& links, const WinSeen&
 }
 
 // One best-first search for the goal's best win.
-Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, std::int32_t livesAtStart) {
+Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, const Progress& progress,
+                std::int32_t livesAtStart) {
   const auto lost = [&](std::int32_t lives) { return std::int64_t{livesAtStart} - lives; };
   const auto found = [&](Outcome outcome, const std::vector<Link>& links, const WinSeen& seen) {
     return Found{outcome,
@@ -188,6 +189,7 @@ Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, std::int32_t li
       stopped = Outcome::TimeLimit;
       break;
     }
+    if (searched % 4096 == 0 && progress) progress(graph.Size());
     if (graph.Lives(next.index) <= 0) continue;  // only the start can have no lives
     const std::uint32_t presses = next.presses + 1;
     for (std::size_t i = 0; i < kSearchKeys.size(); ++i) {
@@ -221,7 +223,7 @@ Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, std::int32_t li
 
 }  // namespace
 
-SearchResult Search(const world::World& start, const Limits& limits) {
+SearchResult Search(const world::World& start, const Limits& limits, const Progress& progress) {
   const Stopwatch clock(limits.maxSeconds);
   SearchResult result;
   result.livesAtStart = start.ShipLives;
@@ -236,10 +238,10 @@ SearchResult Search(const world::World& start, const Limits& limits) {
   }
 
   Graph graph(start, limits.maxStates);
-  result.fewestPresses = BestFirst(graph, Goal::FewestPresses, clock, start.ShipLives);
+  result.fewestPresses = BestFirst(graph, Goal::FewestPresses, clock, progress, start.ShipLives);
   const Found& shortest = result.fewestPresses;
   if (shortest.outcome == Outcome::Won && shortest.win->LivesLostInAll() > 0) {
-    result.fewestLives = BestFirst(graph, Goal::FewestLives, clock, start.ShipLives);
+    result.fewestLives = BestFirst(graph, Goal::FewestLives, clock, progress, start.ShipLives);
   }
   result.states = graph.Size();
   result.seconds = clock.Seconds();

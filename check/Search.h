@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct Limits {
   // Seconds for a level's searches, above 0; no time limit when empty.
   std::optional<double> maxSeconds;
 };
+
+// Told the distinct states found so far, every few thousand states searched, so that a long
+// search can show that it is working.
+using Progress = std::function<void(std::uint64_t states)>;
 
 // Why a search ended.
 enum class Outcome {
@@ -62,6 +67,6 @@ struct SearchResult {
 // best-first by its measure, with the ship's distance to the finish as the fewest presses still
 // needed (a key moves the ship one cell at most), so the first win it takes is a best one.
 // The start world must be in the game version.
-SearchResult Search(const world::World& start, const Limits& limits);
+SearchResult Search(const world::World& start, const Limits& limits, const Progress& progress = {});
 
 }  // namespace check

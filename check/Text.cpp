@@ -31,6 +31,13 @@ std::string KeysText(const std::vector<std::uint16_t>& keys) {
   return text;
 }
 
+std::string LinkKeysText(const std::vector<std::uint16_t>& keys) {
+  std::string text;
+  text.reserve(keys.size());
+  for (std::uint16_t key : keys) text += world::LetterOfKey(key).value_or('?');
+  return text;
+}
+
 std::optional<std::vector<std::uint16_t>> ParseKeys(std::string_view text) {
   std::vector<std::uint16_t> keys;
   std::size_t i = 0;

@@ -34,6 +34,10 @@ std::string KeyName(std::uint16_t key);
 // The sequence as names separated by single spaces, e.g. "Up Up Right C V".
 std::string KeysText(const std::vector<std::uint16_t>& keys);
 
+// The sequence in a win link's letters, e.g. "UURCV" (world::kTurnKeys); a key without a letter
+// is written as '?', which no reader takes.
+std::string LinkKeysText(const std::vector<std::uint16_t>& keys);
+
 // Reads a sequence written by KeysText: names separated by spaces or tabs, in any letter case.
 // Empty when a word is not the name of one of kSearchKeys.
 std::optional<std::vector<std::uint16_t>> ParseKeys(std::string_view text);

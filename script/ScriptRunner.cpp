@@ -16,6 +16,7 @@
 #include "platform/Bmp.h"
 #include "platform/Error.h"
 #include "platform/ScriptedServices.h"
+#include "world/Turn.h"
 #include "world/World.h"
 
 namespace script {
@@ -107,6 +108,7 @@ class Runner {
   void Seed(const std::vector<std::string>& args);
   void Show();
   void Key(const std::vector<std::string>& args);
+  void Keys(const std::vector<std::string>& args);
   void Menu(const std::vector<std::string>& args);
   void Release(const std::vector<std::string>& args);
   void Dump();
@@ -177,6 +179,8 @@ void Runner::Run(std::size_t lineNumber, std::string_view command) {
     Show();
   } else if (word == "key") {
     Key(args);
+  } else if (word == "keys") {
+    Keys(args);
   } else if (word == "menu") {
     Menu(args);
   } else if (word == "release") {
@@ -214,6 +218,19 @@ void Runner::Key(const std::vector<std::string>& args) {
   if (!key) throw ScriptError("key takes one number 0..65535");
   RequireShown("key");
   form_->OnKeyDown(static_cast<std::uint16_t>(*key));
+}
+
+void Runner::Keys(const std::vector<std::string>& args) {
+  const char* const usage = "keys takes one word of the letters U D L R C V G";
+  if (args.size() != 1) throw ScriptError(usage);
+  std::vector<std::uint16_t> keys;
+  for (char letter : args[0]) {
+    const std::optional<std::uint16_t> key = world::KeyOfLetter(letter);
+    if (!key) throw ScriptError(usage);
+    keys.push_back(*key);
+  }
+  RequireShown("keys");
+  for (std::uint16_t key : keys) form_->OnKeyDown(key);
 }
 
 void Runner::Menu(const std::vector<std::string>& args) {

@@ -26,7 +26,19 @@ namespace {
 struct Game {
   web::WebServices services;
   Main::TMainScr form;
+  // The restart point: the world as the last level loaded left it, or as it was when the page
+  // last checked the level, and a number that changes each time it is taken.
+  world::World restart;
+  std::uint32_t restartSerial = 0;
+  std::uint64_t loadsSeen = 0;
+  // The world before a replay of keys started, put back when it stops.
+  world::World beforeReplay;
   explicit Game(std::optional<std::uint32_t> seed) : form(services, seed) {}
+
+  void KeepRestartPoint() {
+    restart = form.World();
+    ++restartSerial;
+  }
 };
 
 std::unique_ptr<Game>& TheGame() {
@@ -42,6 +54,10 @@ void Handle(Event&& event) {
   game->services.BeforeEvent();
   event(game->form);
   game->services.AfterEvent();
+  if (game->form.LevelsLoaded() != game->loadsSeen) {
+    game->loadsSeen = game->form.LevelsLoaded();
+    game->KeepRestartPoint();
+  }
 }
 
 void AppendJsonString(std::string& json, std::string_view text) {
@@ -201,6 +217,58 @@ EMSCRIPTEN_KEEPALIVE int tovalen_write_level(const char* path) {
   } catch (const platform::Error&) {
     return 0;
   }
+}
+
+// The number of the restart point: it changes when a level is loaded (from Load, a file or a
+// link) and when the page checks the level; 0 before the first.
+EMSCRIPTEN_KEEPALIVE std::uint32_t tovalen_restart_point() {
+  Game* game = TheGame().get();
+  return game == nullptr ? 0 : game->restartSerial;
+}
+
+// The world as it stands becomes the restart point (the page checks this level).
+EMSCRIPTEN_KEEPALIVE void tovalen_keep_restart_point() {
+  if (Game* game = TheGame().get()) game->KeepRestartPoint();
+}
+
+// Puts back the restart point, with its lives, score and zones toggle; 0 when there is none.
+EMSCRIPTEN_KEEPALIVE int tovalen_restart() {
+  Game* game = TheGame().get();
+  if (game == nullptr || game->restartSerial == 0) return 0;
+  Handle([game](Main::TMainScr& form) { form.PutBack(game->restart); });
+  return 1;
+}
+
+// Starts a replay of keys: keeps the world as it stands, then loads the level file at path in
+// the game version through the game's own Load, without making it the restart point. 1 when the
+// level was loaded; otherwise the kept world is back.
+EMSCRIPTEN_KEEPALIVE int tovalen_replay_begin(const char* path) {
+  Game* game = TheGame().get();
+  if (game == nullptr) return 0;
+  game->beforeReplay = game->form.World();
+  const std::uint64_t loads = game->form.LevelsLoaded();
+  const std::string file(path);
+  game->services.BeforeEvent();
+  game->form.World().GameVersion = world::GameVersionGame;
+  game->form.OnOpenLevel(file);
+  game->services.AfterEvent();
+  game->loadsSeen = game->form.LevelsLoaded();
+  if (game->loadsSeen != loads) return 1;
+  game->form.World() = game->beforeReplay;
+  return 0;
+}
+
+// Ends a replay: the world kept when it began is put back and drawn.
+EMSCRIPTEN_KEEPALIVE void tovalen_replay_end() {
+  Game* game = TheGame().get();
+  if (game == nullptr) return;
+  Handle([game](Main::TMainScr& form) { form.PutBack(game->beforeReplay); });
+}
+
+// 1 in the game version, 2 in the editor version.
+EMSCRIPTEN_KEEPALIVE int tovalen_game_version() {
+  Game* game = TheGame().get();
+  return game == nullptr ? 0 : game->form.World().GameVersion;
 }
 
 }  // extern "C"

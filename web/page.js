@@ -32,6 +32,16 @@
   // Each box carries a number of its own, so that anything waiting for one box to close is not
   // confused by the next.
   let boxes = 0;
+  // The page's add-on for checking levels and replaying wins (web/checker.js) fills these in: it
+  // is told of each event the player gives the game, after the event, and of each box.
+  const addOns = {
+    event: () => {},
+    message: () => {},
+    // Why a link's key presses are refused, or null when they are fine.
+    linkKeysProblem: () => null,
+    // A link with key presses loaded its level.
+    linkKeys: () => {},
+  };
 
   // --- calls into the game ---------------------------------------------------------------
 
@@ -118,6 +128,7 @@
   function choose(name) {
     closeMenus();
     send(() => game.ccall("tovalen_menu", "number", ["string"], [name], { async: true }));
+    addOns.event("menu", name);
   }
 
   async function buildItems(menu, entries) {
@@ -300,6 +311,7 @@
   }
 
   function message(titleText, text, error) {
+    addOns.message(text);
     return modal(titleText, error ? "error" : "message", (body, buttons, finish) => {
       paragraphs(body, text, error ? "error" : null);
       const ok = button("OK", "OK", () => finish());
@@ -665,19 +677,37 @@
     await call("tovalen_open_level", ["string"], [path]);
   }
 
-  function linkCode() {
-    const match = /^#level=(.*)$/.exec(location.hash);
-    return match ? match[1] : null;
+  // The link in the address: {code, keys}, keys null without "&keys=", or null for no link.
+  function linkParts() {
+    const match = /^#level=([^&]*)(?:&keys=(.*))?$/.exec(location.hash);
+    return match ? { code: match[1], keys: match[2] ?? null } : null;
   }
 
-  async function copyLink() {
-    const path = description.folders.link + "/current.txt";
-    if (game.ccall("tovalen_write_level", "number", ["string"], [path]) !== 1) {
-      status.textContent = "The level could not be written for its link.";
+  // Opens the link in the address; key presses it carries are checked before its level is read.
+  async function openAddress() {
+    const link = linkParts();
+    if (link === null) return;
+    const problem = link.keys === null ? null : addOns.linkKeysProblem(link.keys);
+    if (problem !== null) {
+      await message(title, "The link's key presses are damaged: " + problem, true);
       return;
     }
-    const code = base64url(await deflate(game.FS.readFile(path)));
-    const link = location.origin + location.pathname + "#level=" + code;
+    const before = game.ccall("tovalen_restart_point", "number", [], []);
+    await openLink(link.code);
+    addOns.event("link", null);
+    if (link.keys !== null && game.ccall("tovalen_restart_point", "number", [], []) !== before) {
+      addOns.linkKeys(link.keys);
+    }
+  }
+
+  // The level file's bytes as a link, with the key presses of a win when there are any.
+  async function levelLink(bytes, keys) {
+    const code = base64url(await deflate(bytes));
+    return location.origin + location.pathname + "#level=" + code + (keys ? "&keys=" + keys : "");
+  }
+
+  // Puts a link in the header's field and on the clipboard.
+  async function showLink(link) {
     const field = document.getElementById("LevelLink");
     field.value = link;
     try {
@@ -687,6 +717,15 @@
       field.select();
       status.textContent = "Link ready: copy it from the field.";
     }
+  }
+
+  async function copyLink() {
+    const path = description.folders.link + "/current.txt";
+    if (game.ccall("tovalen_write_level", "number", ["string"], [path]) !== 1) {
+      status.textContent = "The level could not be written for its link.";
+      return;
+    }
+    await showLink(await levelLink(game.FS.readFile(path)));
   }
 
   // --- keys ----------------------------------------------------------------------------------
@@ -732,22 +771,27 @@
   // Gives the game the key-down of a key pressed on the page's own touch keys, when the
   // keyboard's would reach it; true when it did.
   function press(code) {
-    if (!started || ended || document.querySelector("dialog[open]") || anyMenuOpen()) {
+    if (!started || ended || document.querySelector("dialog[open]") || anyMenuOpen() ||
+        document.body.dataset.watch) {
       return false;
     }
     const key = virtualKey({ code, key: "" });
     send(() => call("tovalen_key", ["number"], [key]));
+    addOns.event("key", key);
     return true;
   }
 
   function onKeyDown(event) {
     if (!started || ended || document.querySelector("dialog[open]")) return;
-    if (event.target.closest && event.target.closest("#PageHeader, #Ended")) return;
+    if (event.target.closest && event.target.closest("#PageHeader, #CheckPanel, #Ended")) return;
+    // While a win is replayed, its keys are the only ones the game is given.
+    if (document.body.dataset.watch) return;
     const key = virtualKey(event);
     if (key === null) return;
     // Browser shortcuts (with Control or Meta, and the function keys) still work as well.
     if (!event.ctrlKey && !event.metaKey && !/^F[0-9]+$/.test(event.code)) event.preventDefault();
     send(() => call("tovalen_key", ["number"], [key]));
+    addOns.event("key", key);
   }
 
   // --- mouse ---------------------------------------------------------------------------------
@@ -773,6 +817,7 @@
     const at = pictureAt(event);
     send(() => call("tovalen_release", ["number", "number", "number"],
                     [event.button, at.x, at.y]));
+    addOns.event("release", null);
   }
 
   // --- start ---------------------------------------------------------------------------------
@@ -887,10 +932,7 @@
     editMenu.addEventListener("pointerdown", (event) => event.stopPropagation());
     menuBar.addEventListener("pointerdown", (event) => event.stopPropagation());
     document.getElementById("CopyLink").addEventListener("click", () => send(copyLink));
-    window.addEventListener("hashchange", () => {
-      const code = linkCode();
-      if (code !== null) send(() => openLink(code));
-    });
+    window.addEventListener("hashchange", () => send(openAddress));
 
     const seed = seedFromQuery();
     const shown = send(() => call("tovalen_start", ["number", "number"],
@@ -932,11 +974,29 @@
     version = game.ccall("tovalen_version", "number", [], []);
     showVersion();
     document.getElementById("CopyLink").disabled = ended;
-    const code = linkCode();
-    if (code !== null) await send(() => openLink(code));
+    addOns.event("start", null);
+    await send(openAddress);
     document.body.dataset.ready = "true";
     keepOffline();
   }
+
+  // What web/checker.js needs of the page: the game's module once it runs, its event queue, its
+  // boxes and links, and the add-on's hooks.
+  window.tovalenPage = {
+    addOns,
+    module: () => game,
+    started: () => started && !ended,
+    send,
+    message: (text, error) => message(title, text, error),
+    levelLink,
+    showLink,
+    status: (text) => {
+      status.textContent = text;
+    },
+    get linkFolder() {
+      return description.folders.link;
+    },
+  };
 
   document.getElementById("StartAgain").addEventListener("click", () => location.reload());
   start().catch(cannotStart);

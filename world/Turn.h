@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,7 @@ inline constexpr std::uint16_t KeyV = 86;
 struct TurnKey {
   std::uint16_t code;     // the virtual-key code
   std::string_view name;  // its name in a written key sequence: "Left", "C"
+  char letter;            // its letter in a win's link and tovalen-script's `keys`: "L", "C"
   bool movesShip;         // ApplyKey moves or turns the ship for it (G only shows the marks)
 };
 
@@ -34,14 +36,30 @@ struct TurnKey {
 // them. Any other key's turn changes nothing but the fire zones and the position check; a test
 // holds this list and ApplyKey's rules to each other.
 inline constexpr std::array<TurnKey, 7> kTurnKeys = {{
-    {KeyLeft, "Left", true},
-    {KeyUp, "Up", true},
-    {KeyRight, "Right", true},
-    {KeyDown, "Down", true},
-    {KeyC, "C", true},
-    {KeyV, "V", true},
-    {KeyG, "G", false},
+    {KeyLeft, "Left", 'L', true},
+    {KeyUp, "Up", 'U', true},
+    {KeyRight, "Right", 'R', true},
+    {KeyDown, "Down", 'D', true},
+    {KeyC, "C", 'C', true},
+    {KeyV, "V", 'V', true},
+    {KeyG, "G", 'G', false},
 }};
+
+// The key a link letter stands for; empty for any other character (the letters are capitals).
+constexpr std::optional<std::uint16_t> KeyOfLetter(char letter) {
+  for (const TurnKey& key : kTurnKeys) {
+    if (key.letter == letter) return key.code;
+  }
+  return std::nullopt;
+}
+
+// The link letter of a key; empty for a key without a turn rule.
+constexpr std::optional<char> LetterOfKey(std::uint16_t code) {
+  for (const TurnKey& key : kTurnKeys) {
+    if (key.code == code) return key.letter;
+  }
+  return std::nullopt;
+}
 
 inline const std::string kGameOnlyMessage = "This Feature is only avaliable in the Game version";
 inline const std::string kEditorOnlyMessage =

@@ -9,6 +9,7 @@
 #include "editor/LevelFile.h"
 #include "platform/ScriptedServices.h"
 #include "support/WorkingFolder.h"
+#include "world/Turn.h"
 
 namespace {
 
@@ -140,6 +141,32 @@ TEST(TMainScr, SaveWritesTheChosenNameWithTxtAndLoadsBackInTheGame) {
   game.OnMenu("Load1");
   EXPECT_EQ(editor::LevelOf(game.World()), editor::LevelOf(editor.World()));
   EXPECT_EQ(services.Transcript().back(), "label Lives \"Lives: 3\"");
+}
+
+// A front end's restart: a level loaded, then played (a life lost, the zones hidden), and put
+// back as kept, picture and labels included. A failed load counts as no load.
+TEST(TMainScr, PutBackRestoresAKeptWorldAndItsPicture) {
+  Game game;
+  game.services.QueueFile("Levels/03-pinwheel.txt");
+  game.form.OnMenu("Load1");
+  ASSERT_EQ(game.form.LevelsLoaded(), 1u);
+  const world::World kept = game.World();
+  const platform::Bitmap picture = game.services.Picture();
+  const Lines labels = {"label Lives \"" + game.form.LabelText(LabelId::Lives) + "\"",
+                        "label ScoreL \"" + game.form.LabelText(LabelId::ScoreL) + "\""};
+  for (int i = 0; i < 11; ++i) game.form.OnKeyDown(world::KeyUp);
+  for (int i = 0; i < 12; ++i) game.form.OnKeyDown(world::KeyRight);
+  game.form.OnKeyDown(world::KeyG);
+  ASSERT_LT(game.World().ShipLives, kept.ShipLives);
+  ASSERT_NE(game.World().ZonesShown, kept.ZonesShown);
+  game.services.ClearTranscript();
+  game.form.PutBack(kept);
+  EXPECT_EQ(game.World(), kept);
+  EXPECT_EQ(game.services.Picture(), picture);
+  EXPECT_EQ(game.services.Transcript(), labels);
+  game.services.QueueFile("Levels/missing.txt");
+  game.form.OnMenu("Load1");
+  EXPECT_EQ(game.form.LevelsLoaded(), 1u);
 }
 
 TEST(TMainScr, HandlerErrorsShowInTheErrorBox) {

@@ -348,6 +348,25 @@ TEST(Keys, NamesRoundTripAndUnknownWordsAreRefused) {
   }
 }
 
+TEST(Keys, LinkLettersStandForEachTurnKeyOnce) {
+  EXPECT_EQ(check::LinkKeysText({KeyLeft, KeyUp, KeyRight, KeyDown, KeyC, KeyV, KeyG, 13}),
+            "LURDCVG?");
+  for (const world::TurnKey& key : world::kTurnKeys) {
+    EXPECT_EQ(world::KeyOfLetter(key.letter), key.code) << key.letter;
+    EXPECT_EQ(world::LetterOfKey(key.code), key.letter) << key.letter;
+  }
+  for (char other : {'u', 'X', '?', ' ', '\0'}) EXPECT_EQ(world::KeyOfLetter(other), std::nullopt);
+}
+
+TEST(Search, TellsItsProgressWithTheStatesFound) {
+  std::vector<std::uint64_t> told;
+  const check::SearchResult result =
+      check::Search(Surrounded(), {}, [&](std::uint64_t states) { told.push_back(states); });
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_LE(told.back(), result.states);
+}
+
 // --- problems -------------------------------------------------------------------------------
 
 // A level without problems: ship, finish and one gun well apart.
@@ -447,13 +466,14 @@ TEST(CheckFile, ReportsTheLevelInPlainLines) {
   WorkingFolder folder;
   const std::string path = Write(folder, "corner.txt", Pocket(5));
   const check::Report report = check::CheckFile(path, {});
-  ASSERT_EQ(report.lines.size(), 4u);
+  ASSERT_EQ(report.lines.size(), 5u);
   const std::vector<std::string> head(report.lines.begin(), report.lines.end() - 1);
   EXPECT_EQ(head, (std::vector<std::string>{
                       path + ": ship at (1, 1) facing Top, 1 life, gun 5; finish at (1, 8); 2 live "
                              "guns",
                       path + ": winnable in 9 key presses, losing no lives",
-                      path + ": keys: C C Down Down Down Down Down Down Down"}));
+                      path + ": keys: C C Down Down Down Down Down Down Down",
+                      path + ": link keys: CCDDDDDDD"}));
   EXPECT_TRUE(std::regex_match(report.lines.back(),
                                std::regex(".*: searched [0-9]+ states in [0-9]+\\.[0-9]{2} s")))
       << report.lines.back();
@@ -486,18 +506,19 @@ TEST(CheckFile, ReportsTheSafestWinWhenTheShortestLosesLives) {
   for (const Case& c : {
            Case{detour,
                 {detour + ": winnable in 2 key presses, losing 1 life",
-                 detour + ": keys: Right Right",
+                 detour + ": keys: Right Right", detour + ": link keys: RR",
                  detour + ": safest win in 10 key presses, losing no lives",
-                 detour + ": safest keys: Down Down Down Down Right Right Up Up Up Up"}},
+                 detour + ": safest keys: Down Down Down Down Right Right Up Up Up Up",
+                 detour + ": safest link keys: DDDDRRUUUU"}},
            Case{wall,
                 {wall + ": winnable in 2 key presses, losing 1 life", wall + ": keys: Down Down",
-                 wall + ": every win loses at least 1 life"}},
-           Case{
-               gun,
-               {gun + ": winnable in 2 key presses, losing no lives, then 1 life more to guns "
-                      "on the finish",
-                gun + ": keys: Right Right", gun + ": safest win in 3 key presses, losing no lives",
-                gun + ": safest keys: Right V Right"}},
+                 wall + ": link keys: DD", wall + ": every win loses at least 1 life"}},
+           Case{gun,
+                {gun + ": winnable in 2 key presses, losing no lives, then 1 life more to guns "
+                       "on the finish",
+                 gun + ": keys: Right Right", gun + ": link keys: RR",
+                 gun + ": safest win in 3 key presses, losing no lives",
+                 gun + ": safest keys: Right V Right", gun + ": safest link keys: RVR"}},
        }) {
     const check::Report report = check::CheckFile(c.path, {});
     EXPECT_EQ(Verdict(report), c.verdict);
@@ -516,7 +537,7 @@ TEST(CheckFile, SaysWhenALimitStopsTheSearchForTheSafestWin) {
   const check::Report report = check::CheckFile(path, {bound, std::nullopt});
   EXPECT_EQ(Verdict(report),
             (std::vector<std::string>{path + ": winnable in 2 key presses, losing 1 life",
-                                      path + ": keys: Right Right",
+                                      path + ": keys: Right Right", path + ": link keys: RR",
                                       path +
                                           ": safest win not known: no win losing fewer lives "
                                           "found within " +

@@ -1,0 +1,266 @@
+// The level checker in the page: its report against tovalen-check's on the same bytes, Cancel,
+// Watch against the native runner's picture, Restart after a death, win links in a fresh
+// profile and damaged key presses refused.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { test } from "node:test";
+import { inflateRawSync } from "node:zlib";
+
+import {
+  checkInPage, checkNatively, levelLink, openLevel, withoutTime,
+} from "./checker-support.mjs";
+import {
+  answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, kWait,
+  openBrowser, pagePoint, root, runNative, settle, startAs, transcriptBoxes, transcriptLabel,
+} from "./support.mjs";
+
+const browser = browserForFile();
+
+const shipped = (name) => readFileSync(join(root, "Levels", name));
+const kWonMessage = "Well Done You Have Won!!!";
+
+// The bytes the page checked, as Save would have written them.
+async function checkedBytes(page) {
+  return Buffer.from(await page.evaluate(
+      () => Array.from(window.tovalenPage.module().FS.readFile("/link/checked.txt"))));
+}
+
+// The page's check of the level as it stands against tovalen-check's on the bytes checked.
+async function expectNativeReport(page, what) {
+  const inPage = await checkInPage(page, 120000);
+  const native = checkNatively(await checkedBytes(page));
+  assert.deepEqual(withoutTime(inPage.lines), withoutTime(native.lines), what);
+  assert.equal(inPage.status, `tovalen-check reports (exit status ${native.status}):`, what);
+  return native;
+}
+
+// Waits for the replay to play all its keys, pressing OK on each box on the way; the boxes'
+// texts in order.
+async function watchToEnd(page) {
+  const texts = [];
+  for (;;) {
+    await page.waitForFunction(() => document.querySelector("dialog[open]") !== null ||
+                                     document.body.dataset.watch === "done", null,
+                               { timeout: 60000 });
+    if (await page.locator("dialog[open]").count() === 0) return texts;
+    texts.push((await dismiss(page)).text);
+  }
+}
+
+// Places something from the editor's pop-up on the cell under picture point (x, y).
+async function place(page, x, y, path, ...answers) {
+  const point = await pagePoint(page, x, y);
+  await page.mouse.click(point.x, point.y);
+  const menu = page.locator("#EditMenu");
+  await menu.waitFor();
+  for (const name of path.slice(0, -1)) await menu.locator(`[data-name=${name}]`).hover();
+  await menu.locator(`[data-name=${path.at(-1)}]`).click();
+  for (const text of answers) await answer(page, text);
+  assert.deepEqual(await settle(page), []);
+}
+
+// A level built in the editor: a new map, the ship, the finish and a gun whose fire lies across
+// the straight way, two lives.
+async function buildLevel(page) {
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=New2]").hover();
+  await page.locator("[data-name=New1]").click();
+  assert.deepEqual(await settle(page), []);
+  await place(page, 45, 305, ["Place1", "Ship1", "ShipRight1"], "3");
+  await place(page, 305, 305, ["Place1", "PlaceFinish1"]);
+  await place(page, 165, 205, ["Place1", "Gun1", "GunBottom1"], "6");
+  await place(page, 45, 305, ["Options1", "SetLives1"], "2");
+}
+
+test("every shipped level and a level built in the editor get tovalen-check's report", { timeout: 300000 }, async () => {
+  const levels = JSON.parse(readFileSync(join(root, "build-web/site/levels.json")));
+  assert.ok(levels.length > 0);
+  for (const name of levels) {
+    const page = await openLevel(browser, shipped(name));
+    const native = await expectNativeReport(page, name);
+    assert.equal(native.status, 0, name);
+  }
+  const page = await browser.page("?seed=4");
+  await startAs(page, 2);
+  await buildLevel(page);
+  const native = await expectNativeReport(page, "the editor's level");
+  assert.ok(native.lines.some((line) => line.includes(": link keys: ")), native.lines.join("\n"));
+});
+
+test("Cancel stops a long search, and the page answers keys during it and at once after it", async () => {
+  // The start level: hundreds of guns the ship can destroy, far more states than a search of a
+  // moment reaches.
+  const page = await browser.page("?seed=6");
+  await startAs(page, 1);
+  await page.locator("#CheckLevel").click();
+  await page.waitForFunction(() => /[0-9,]+ states searched/.test(
+      document.getElementById("CheckStatus").textContent));
+  for (const key of ["c", "v", "g"]) {
+    await page.keyboard.press(key);
+    await settle(page);
+  }
+  const lives = await page.locator("#Lives").textContent();
+  assert.equal(await page.evaluate(() => document.body.dataset.check), "running");
+  await page.locator("#CancelCheck").click();
+  assert.equal(await page.evaluate(() => document.body.dataset.check), "cancelled");
+  assert.equal(await page.locator("#CheckStatus").textContent(), "The check was cancelled.");
+  const before = await canvasPixels(page);
+  await page.keyboard.press("g");
+  await page.waitForFunction(() => document.body.dataset.busy === "false", null, { timeout: 2000 });
+  assert.notEqual(firstDifference(await canvasPixels(page), before), null);
+  assert.equal(await page.locator("#Lives").textContent(), lives);
+  // A new check runs in a new worker.
+  await page.locator("#CheckLevel").click();
+  await page.waitForFunction(() => document.body.dataset.check === "running");
+  await page.locator("#CancelCheck").click();
+});
+
+test("Watch plays level 06's win as the native runner does; Stop puts the level back", async () => {
+  const bytes = shipped("06-fortress.txt");
+  const page = await openLevel(browser, bytes, 2, "?seed=5");
+  const native = await expectNativeReport(page, "06-fortress.txt");
+  const keys = native.lines.find((line) => line.includes(": link keys: ")).split(": ").at(-1);
+  const run = runNative(["seed 5", "answer 1", "show", "choose Levels/06-fortress.txt",
+                         "menu Load1", `keys ${keys}`, "picture won.bmp", ""].join("\n"));
+  const expected = bmpPixels(join(run.work, "won.bmp"));
+  run.remove();
+  const before = await canvasPixels(page);
+
+  await page.locator("#Watch").click();
+  const shown = await watchToEnd(page);
+  assert.equal(shown.at(-1), kWonMessage);
+  assert.deepEqual(shown, transcriptBoxes(run.transcript).slice(1));
+  assert.equal(firstDifference(await canvasPixels(page), expected.pixels), null);
+  assert.equal(await page.locator("#Lives").textContent(), transcriptLabel(run.transcript, "Lives"));
+  assert.equal(await page.locator("#WatchStatus").textContent(),
+               `Turn ${keys.length} of ${keys.length}: the keys are all played.`);
+
+  await page.locator("#StopWatch").click();
+  await page.waitForFunction(() => !document.body.dataset.watch && document.body.dataset.busy === "false");
+  assert.equal(firstDifference(await canvasPixels(page), before), null);
+  // Back in the editor version: a key is refused as before.
+  await page.keyboard.press("ArrowUp");
+  assert.deepEqual(await settle(page), ["This Feature is only avaliable in the Game version"]);
+});
+
+test("Pause holds the replay and Step plays one turn at a time", async () => {
+  const page = await openLevel(browser, shipped("01-first-shot.txt"));
+  await checkInPage(page);
+  await page.locator("#Watch").click();
+  await page.locator("#PauseWatch").click();
+  await page.waitForFunction(() => document.body.dataset.watch === "paused" &&
+                                   document.body.dataset.busy === "false");
+  const turn = () => page.locator("#WatchStatus").textContent();
+  const at = await turn();
+  // A paused replay stays where it is: the page plays no turn of its own.
+  await page.waitForFunction(() => document.body.dataset.busy === "false");
+  assert.equal(await turn(), at);
+  await page.locator("#StepWatch").click();
+  await page.waitForFunction((text) => document.getElementById("WatchStatus").textContent !== text,
+                             at);
+  assert.equal(Number(/Turn ([0-9]+)/.exec(await turn())[1]), Number(/Turn ([0-9]+)/.exec(at)[1]) + 1);
+  await page.locator("#PauseWatch").click();
+  assert.deepEqual(await watchToEnd(page), [kWonMessage]);
+  await page.locator("#StopWatch").click();
+});
+
+test("Restart after a death puts back the level as loaded, with its lives, score and zones", async () => {
+  const page = await openLevel(browser, shipped("03-pinwheel.txt"));
+  const loaded = await canvasPixels(page);
+  const labels = async () => [await page.locator("#Lives").textContent(),
+                              await page.locator("#ScoreL").textContent()];
+  const atLoad = await labels();
+  await page.keyboard.press("g");
+  await settle(page);
+  const shown = [];
+  for (const key of [...Array(11).fill("ArrowUp"), ...Array(12).fill("ArrowRight")]) {
+    if (shown.includes("Go away and cry cos u r dead!")) break;
+    await page.keyboard.press(key);
+    shown.push(...(await settle(page)));
+  }
+  assert.ok(shown.includes("Go away and cry cos u r dead!"), shown.join(", "));
+  assert.notDeepEqual(await labels(), atLoad);
+  await page.locator("#Restart").click();
+  await page.waitForFunction(() => document.body.dataset.busy === "false");
+  assert.equal(firstDifference(await canvasPixels(page), loaded), null);
+  assert.deepEqual(await labels(), atLoad);
+});
+
+// Plays the letters as a player's keys, pressing OK on each box; the boxes' texts.
+async function play(page, letters) {
+  const keys = { U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight", C: "c", V: "v", G: "g" };
+  const shown = [];
+  for (const letter of letters) {
+    await page.keyboard.press(keys[letter]);
+    shown.push(...(await settle(page)));
+  }
+  return shown;
+}
+
+test("a player's own win and a checked win as links play the same win in a fresh profile", async () => {
+  const page = await openLevel(browser, shipped("01-first-shot.txt"));
+  assert.equal(await page.locator("#CopyWin").isDisabled(), true);
+  // Not the checker's win: the zones toggled first.
+  const own = "GUUUUUUCUUUUUUUUUU";
+  assert.deepEqual(await play(page, own), [kWonMessage]);
+  await page.locator("#CopyWin").click();
+  await page.waitForFunction(() => document.getElementById("LevelLink").value.includes("&keys="));
+  const ownLink = await page.locator("#LevelLink").inputValue();
+  const [, code, keys] = /^#level=([^&]*)&keys=(.*)$/.exec(new URL(ownLink).hash);
+  assert.equal(keys, own);
+  assert.deepEqual(inflateRawSync(Buffer.from(code, "base64url")), shipped("01-first-shot.txt"));
+
+  // Restart begins a new try: its keys alone make the link.
+  await page.locator("#Restart").click();
+  await page.waitForFunction(() => document.body.dataset.busy === "false");
+  const native = await expectNativeReport(page, "01-first-shot.txt");
+  const checked = native.lines.find((line) => line.includes(": link keys: ")).split(": ").at(-1);
+  await page.locator("#CopyWin").click();
+  await page.waitForFunction((text) => document.getElementById("LevelLink").value !== text, ownLink);
+  const checkedLink = await page.locator("#LevelLink").inputValue();
+  assert.ok(checkedLink.endsWith("&keys=" + checked), checkedLink);
+
+  const fresh = await openBrowser();
+  try {
+    for (const [link, letters, query] of [[ownLink, own, "?seed=9"], [checkedLink, checked, "?seed=10"]]) {
+      const other = await fresh.page(query + new URL(link).hash);
+      await startAs(other, 1);
+      assert.equal(await other.locator("#CheckStatus").textContent(),
+                   `This link holds a win of ${letters.length} key presses: Watch plays it.`);
+      await other.locator("#Watch").click();
+      assert.deepEqual(await watchToEnd(other), [kWonMessage]);
+    }
+    assert.deepEqual(fresh.errors, []);
+  } finally {
+    await fresh.close();
+  }
+});
+
+test("damaged key presses in a link are refused and nothing changes", async () => {
+  const page = await openLevel(browser, shipped("02-two-walls.txt"));
+  const before = await canvasPixels(page);
+  const other = levelLink(shipped("04-guard-duty.txt"));
+  for (const [keys, reason] of [
+    ["UUXR", "\"X\" is not one of the letters U, D, L, R, C, V and G."],
+    ["UUuR", "\"u\" is not one of the letters U, D, L, R, C, V and G."],
+    ["U".repeat(10001), "there are 10,001 of them, more than the 10,000 a link may hold."],
+  ]) {
+    await page.evaluate((hash) => {
+      location.hash = hash;
+    }, `${other}&keys=${keys}`);
+    const refusal = await box(page);
+    assert.match(refusal.kind, /\berror\b/);
+    assert.equal(refusal.text, "The link's key presses are damaged: " + reason);
+    await dismiss(page);
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(firstDifference(await canvasPixels(page), before), null, keys.slice(0, 8));
+    assert.equal(await page.locator("#Watch").isHidden(), true);
+  }
+  // The most a link may hold is taken.
+  await page.evaluate((hash) => {
+    location.hash = hash;
+  }, `${other}&keys=${"G".repeat(10000)}`);
+  await page.waitForFunction(() => document.getElementById("CheckStatus").textContent.startsWith(
+      "This link holds a win of 10,000 key presses"), null, { timeout: kWait });
+});

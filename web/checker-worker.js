@@ -1,0 +1,18 @@
+// The page's level checker, away from the page: given a level file's bytes it posts the states
+// found while it searches ({progress}) and then tovalen-check's report on them ({report}).
+// The page cancels a search by ending the worker.
+"use strict";
+
+importScripts("tovalen-check.js");
+
+// The checker's module, created once for the worker's searches.
+const checker = createChecker();
+
+self.addEventListener("message", async (event) => {
+  const module = await checker;
+  module.FS.writeFile(event.data.name, event.data.bytes);
+  const report = module.UTF8ToString(
+      module.ccall("tovalen_check", "number", ["string"], [event.data.name]));
+  module.FS.unlink(event.data.name);
+  self.postMessage({ report: JSON.parse(report) });
+});
