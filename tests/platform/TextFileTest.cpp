@@ -114,7 +114,7 @@ TEST(ReadLines, ReadsAndSplitsTheFile) {
 
 // A file of 1 GiB (sparse, so it costs no disk) is read only as far as the reader needs.
 TEST(ReadLines, ReadsAHugeFileOnlyAsFarAsNeeded) {
-  const testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   const struct {
     const char* name;
     std::string start;
@@ -125,7 +125,7 @@ TEST(ReadLines, ReadsAHugeFileOnlyAsFarAsNeeded) {
       {"lines, then zeros", "1\r\n2\r\n", 2, {{"1", false}, {"2", false}}},
   };
   for (const auto& c : kCases) {
-    testing::WriteFile(folder / "huge", c.start);
+    testing_support::WriteFile(folder / "huge", c.start);
     std::filesystem::resize_file(folder / "huge", std::uintmax_t{1} << 30);
     const auto begin = std::chrono::steady_clock::now();
     Handed handed;

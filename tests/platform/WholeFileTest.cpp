@@ -23,12 +23,12 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 TEST(ReadFileChunks, HandsEveryByteInOrderInNonEmptyChunks) {
-  const platform::testing::TempFolder folder;
+  const testing_support::TempFolder folder;
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
                                  std::size_t{65537}, std::size_t{300000}}) {
     std::string content(size, '\0');
     for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 7 % 251);
-    platform::testing::WriteFile(folder / "file", content);
+    testing_support::WriteFile(folder / "file", content);
     std::string got;
     bool emptyChunk = false;
     ASSERT_EQ(ReadFileChunks(folder / "file",
@@ -45,8 +45,8 @@ TEST(ReadFileChunks, HandsEveryByteInOrderInNonEmptyChunks) {
 
 // A huge sparse file costs one chunk when the first is all the reader wants.
 TEST(ReadFileChunks, StopsReadingWhenConsumeSaysSo) {
-  const platform::testing::TempFolder folder;
-  platform::testing::WriteFile(folder / "huge", "");
+  const testing_support::TempFolder folder;
+  testing_support::WriteFile(folder / "huge", "");
   std::filesystem::resize_file(folder / "huge", std::uintmax_t{1} << 30);
   int chunks = 0;
   std::size_t bytes = 0;
