@@ -35,6 +35,7 @@ class Stopwatch {
 // The rest of a turn depends only on the world once the key has moved or turned the ship, and
 // many states lead to the same one (a cell is entered from its four neighbours, a facing turned
 // to from two others), so each such world's turn is played once and remembered.
+template <class Set>
 class Graph {
  public:
   Graph(const world::World& start, std::uint64_t maxStates)
@@ -66,12 +67,12 @@ class Graph {
       copied_ = from;
     }
     player_.Move(from_.data(), key, movedState_.data());
-    const StateSet::Found moved = moved_.Insert(movedState_.data(), capacity_);
+    const typename Set::Found moved = moved_.Insert(movedState_.data(), capacity_);
     if (!moved.added && moved.index != kNoState) return ends_[moved.index];
     Step step;
     step.end = player_.Play(from_.data(), key, next_.data());
     if (!step.end.won && step.end.lives > 0) {
-      const StateSet::Found found = states_.Insert(next_.data(), capacity_);
+      const typename Set::Found found = states_.Insert(next_.data(), capacity_);
       step.next = found.index;
       step.full = found.index == kNoState;
     }
@@ -92,8 +93,8 @@ class Graph {
 
  private:
   TurnPlayer player_;
-  StateSet states_;
-  StateSet moved_;  // the worlds after a key's move or turn, numbered as ends_
+  Set states_;
+  Set moved_;  // the worlds after a key's move or turn, numbered as ends_
   std::vector<Step> ends_;
   std::uint64_t capacity_;
   std::int32_t finishX_;
@@ -163,7 +164,8 @@ std::vector<std::uint16_t> PathTo(const std::vector<Link>& links, const WinSeen&
 }
 
 // One best-first search for the goal's best win.
-Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, std::int32_t livesAtStart) {
+template <class Set>
+Found BestFirst(Graph<Set>& graph, Goal goal, const Stopwatch& clock, std::int32_t livesAtStart) {
   const auto lost = [&](std::int32_t lives) { return std::int64_t{livesAtStart} - lives; };
   const auto found = [&](Outcome outcome, const std::vector<Link>& links, const WinSeen& seen) {
     return Found{outcome,
@@ -192,7 +194,7 @@ Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, std::int32_t li
     const std::uint32_t presses = next.presses + 1;
     for (std::size_t i = 0; i < kSearchKeys.size(); ++i) {
       const auto k = static_cast<std::uint8_t>(i);
-      const Graph::Step step = graph.Take(next.index, kSearchKeys[k]);
+      const typename Graph<Set>::Step step = graph.Take(next.index, kSearchKeys[k]);
       if (step.full) {
         stopped = Outcome::StateLimit;
         break;
@@ -221,7 +223,8 @@ Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, std::int32_t li
 
 }  // namespace
 
-SearchResult Search(const world::World& start, const Limits& limits) {
+template <class Set>
+SearchResult SearchWith(const world::World& start, const Limits& limits) {
   const Stopwatch clock(limits.maxSeconds);
   SearchResult result;
   result.livesAtStart = start.ShipLives;
@@ -235,7 +238,7 @@ SearchResult Search(const world::World& start, const Limits& limits) {
     return result;
   }
 
-  Graph graph(start, limits.maxStates);
+  Graph<Set> graph(start, limits.maxStates);
   result.fewestPresses = BestFirst(graph, Goal::FewestPresses, clock, start.ShipLives);
   const Found& shortest = result.fewestPresses;
   if (shortest.outcome == Outcome::Won && shortest.win->LivesLostInAll() > 0) {
@@ -244,6 +247,14 @@ SearchResult Search(const world::World& start, const Limits& limits) {
   result.states = graph.Size();
   result.seconds = clock.Seconds();
   return result;
+}
+
+SearchResult Search(const world::World& start, const Limits& limits) {
+  return SearchWith<StateSet>(start, limits);
+}
+
+SearchResult SearchWithStdSet(const world::World& start, const Limits& limits) {
+  return SearchWith<StdStateSet>(start, limits);
 }
 
 }  // namespace check
