@@ -35,7 +35,6 @@ class Stopwatch {
 // The rest of a turn depends only on the world once the key has moved or turned the ship, and
 // many states lead to the same one (a cell is entered from its four neighbours, a facing turned
 // to from two others), so each such world's turn is played once and remembered.
-template <class Set>
 class Graph {
  public:
   Graph(const world::World& start, std::uint64_t maxStates)
@@ -67,12 +66,12 @@ class Graph {
       copied_ = from;
     }
     player_.Move(from_.data(), key, movedState_.data());
-    const typename Set::Found moved = moved_.Insert(movedState_.data(), capacity_);
+    const StateSet::Found moved = moved_.Insert(movedState_.data(), capacity_);
     if (!moved.added && moved.index != kNoState) return ends_[moved.index];
     Step step;
     step.end = player_.Play(from_.data(), key, next_.data());
     if (!step.end.won && step.end.lives > 0) {
-      const typename Set::Found found = states_.Insert(next_.data(), capacity_);
+      const StateSet::Found found = states_.Insert(next_.data(), capacity_);
       step.next = found.index;
       step.full = found.index == kNoState;
     }
@@ -93,8 +92,8 @@ class Graph {
 
  private:
   TurnPlayer player_;
-  Set states_;
-  Set moved_;  // the worlds after a key's move or turn, numbered as ends_
+  StateSet states_;
+  StateSet moved_;  // the worlds after a key's move or turn, numbered as ends_
   std::vector<Step> ends_;
   std::uint64_t capacity_;
   std::int32_t finishX_;
@@ -164,8 +163,7 @@ std::vector<std::uint16_t> PathTo(const std::vector<Link>& links, const WinSeen&
 }
 
 // One best-first search for the goal's best win.
-template <class Set>
-Found BestFirst(Graph<Set>& graph, Goal goal, const Stopwatch& clock, std::int32_t livesAtStart) {
+Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, std::int32_t livesAtStart) {
   const auto lost = [&](std::int32_t lives) { return std::int64_t{livesAtStart} - lives; };
   const auto found = [&](Outcome outcome, const std::vector<Link>& links, const WinSeen& seen) {
     return Found{outcome,
@@ -194,7 +192,7 @@ Found BestFirst(Graph<Set>& graph, Goal goal, const Stopwatch& clock, std::int32
     const std::uint32_t presses = next.presses + 1;
     for (std::size_t i = 0; i < kSearchKeys.size(); ++i) {
       const auto k = static_cast<std::uint8_t>(i);
-      const typename Graph<Set>::Step step = graph.Take(next.index, kSearchKeys[k]);
+      const Graph::Step step = graph.Take(next.index, kSearchKeys[k]);
       if (step.full) {
         stopped = Outcome::StateLimit;
         break;
@@ -223,8 +221,7 @@ Found BestFirst(Graph<Set>& graph, Goal goal, const Stopwatch& clock, std::int32
 
 }  // namespace
 
-template <class Set>
-SearchResult SearchWith(const world::World& start, const Limits& limits) {
+SearchResult Search(const world::World& start, const Limits& limits) {
   const Stopwatch clock(limits.maxSeconds);
   SearchResult result;
   result.livesAtStart = start.ShipLives;
@@ -238,7 +235,7 @@ SearchResult SearchWith(const world::World& start, const Limits& limits) {
     return result;
   }
 
-  Graph<Set> graph(start, limits.maxStates);
+  Graph graph(start, limits.maxStates);
   result.fewestPresses = BestFirst(graph, Goal::FewestPresses, clock, start.ShipLives);
   const Found& shortest = result.fewestPresses;
   if (shortest.outcome == Outcome::Won && shortest.win->LivesLostInAll() > 0) {
@@ -247,14 +244,6 @@ SearchResult SearchWith(const world::World& start, const Limits& limits) {
   result.states = graph.Size();
   result.seconds = clock.Seconds();
   return result;
-}
-
-SearchResult Search(const world::World& start, const Limits& limits) {
-  return SearchWith<StateSet>(start, limits);
-}
-
-SearchResult SearchWithStdSet(const world::World& start, const Limits& limits) {
-  return SearchWith<StdStateSet>(start, limits);
 }
 
 }  // namespace check

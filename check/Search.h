@@ -64,7 +64,4 @@ struct SearchResult {
 // The start world must be in the game version.
 SearchResult Search(const world::World& start, const Limits& limits);
 
-// The same search with the states found through StdStateSet, for the benchmark.
-SearchResult SearchWithStdSet(const world::World& start, const Limits& limits);
-
 }  // namespace check
