@@ -1,9 +1,12 @@
-// A set of search states, numbered in the order added and found through an open-addressing
-// hash table; each state is a fixed number of 64-bit words kept in one pool.
+// A set of search states, numbered in the order added: each state is a fixed number of 64-bit
+// words kept in one pool, and found through a std::unordered_set of the numbers, hashing and
+// comparing the words they stand for. A hash table written for the states searched at most 1.17
+// times as fast, since the turns cost far more (docs/checker.md has the figures).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace check {
@@ -13,6 +16,9 @@ inline constexpr std::uint32_t kNoState = UINT32_MAX;
 class StateSet {
  public:
   explicit StateSet(std::size_t words);
+  // The set's hash and equality point back at it.
+  StateSet(const StateSet&) = delete;
+  StateSet& operator=(const StateSet&) = delete;
 
   struct Found {
     std::uint32_t index;  // kNoState: not kept, the set being full
@@ -29,15 +35,20 @@ class StateSet {
   }
 
  private:
-  std::uint64_t Hash(const std::uint64_t* state) const;
-  // The table position holding the state, or the empty position where it belongs.
-  std::size_t Find(const std::uint64_t* state) const;
-  void Grow();
+  // The hash and the equality of numbered states, read from the pool.
+  struct Hash {
+    const StateSet* set;
+    std::size_t operator()(std::uint32_t i) const;
+  };
+  struct Same {
+    const StateSet* set;
+    bool operator()(std::uint32_t a, std::uint32_t b) const;
+  };
 
   std::size_t words_;
   std::uint64_t size_ = 0;
   std::vector<std::uint64_t> pool_;
-  std::vector<std::uint32_t> table_;
+  std::unordered_set<std::uint32_t, Hash, Same> numbers_;
 };
 
 }  // namespace check
