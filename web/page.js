@@ -519,8 +519,8 @@
     return modal(titleText, "files save-level", (body, buttons, finish, form) => {
       const field = document.createElement("input");
       field.type = "text";
-      field.maxLength = kInputLimit;
-      field.value = preset.slice(0, kInputLimit);
+      field.maxLength = description.inputLimit;
+      field.value = preset.slice(0, description.inputLimit);
       field.spellcheck = false;
       field.autocomplete = "off";
       field.dataset.name = "FileName";
