@@ -133,7 +133,7 @@ std::string SaveTarget(const std::string& chosen) {
 
 std::string LevelsFolder() {
   // Paths are UTF-8 on every system, so they pass through the library as UTF-8 explicitly.
-  const std::string current = platform::CurrentFolder();
+  std::string current = platform::CurrentFolder();
   const std::filesystem::path levels =
       std::filesystem::path(std::u8string(current.begin(), current.end())) /
       std::u8string(kLevelsFolderName.begin(), kLevelsFolderName.end());
