@@ -123,7 +123,8 @@ const TovalenLayout = (function () {
 
   function fit() {
     if (form === null) return;
-    const header = document.getElementById("PageHeader").offsetHeight;
+    const header = document.getElementById("PageHeader").offsetHeight +
+                   (document.getElementById("CheckPanel")?.offsetHeight ?? 0);
     const bar = document.getElementById("MainMenu1").offsetHeight;
     const width = document.documentElement.clientWidth;
     const placed = arrange(width, window.innerHeight - header - bar);
@@ -163,6 +164,8 @@ const TovalenLayout = (function () {
     window.addEventListener("resize", fit);
     const watcher = new ResizeObserver(fit);
     watcher.observe(document.getElementById("PageHeader"));
+    const panel = document.getElementById("CheckPanel");
+    if (panel) watcher.observe(panel);
     watcher.observe(document.getElementById("MainMenu1"));
     fit();
   }
