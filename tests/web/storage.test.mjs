@@ -136,21 +136,26 @@ test("two tabs of one profile each save a level: both are kept, listed and load 
 });
 
 // Ways the storage can fail a save, each set up in the page just before the save, and the
-// name saved: over the level kept before, or beside it (the browser lets a record be replaced
-// by one no larger whatever the quota, so a full quota is met by a new record).
+// name saved: over the level kept before, or beside it.
 const kFailures = [
   {
+    // As the browser ends a write that passes the quota: the transaction is aborted, its error
+    // a QuotaExceededError. (Chromium's own quota override, Storage.overrideQuotaForOrigin, did
+    // not take effect reliably on a page loaded from its kept copy or its cache.)
     name: "a full quota",
     box: "error I/O error 112.",
     as: "more",
-    // The browser applies a new quota to the pages loaded after it is set.
-    async arrange(page) {
-      const session = await page.context().newCDPSession(page);
-      const origin = new URL(page.url()).origin;
-      await session.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
-      await page.reload();
-      await startAs(page, 2);
-      return () => session.send("Storage.overrideQuotaForOrigin", { origin });
+    inject: () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        const transaction = this.transaction;
+        Object.defineProperty(transaction, "error", {
+          get: () => new DOMException("The quota has been exceeded.", "QuotaExceededError"),
+        });
+        transaction.abort();
+        return request;
+      };
     },
   },
   {
