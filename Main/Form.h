@@ -34,6 +34,13 @@ inline constexpr std::string_view kFormCaption = "MainScr";
 inline constexpr std::string_view kLivesCaption = "Lives";
 inline constexpr std::string_view kScoreCaption = "Score:";
 
+// What the game's program is, for the first paragraph of its command-line help on every system
+// (the program's own name and folders follow in each front end's notes).
+inline constexpr std::string_view kGameAbout =
+    "Tovalen, a turn-based tile game with a level editor. It asks which version to run, 1\n"
+    "for the game or 2 for the level editor, and starts on a random level; LEVEL, a level\n"
+    "file, is then loaded as File > Load loads it.\n";
+
 // The form's font, used by its controls, and the labels' font. Each face is followed by the
 // faces that stand in for it where it is not installed; the first one installed wins.
 inline constexpr std::array<std::string_view, 4> kFormFontFamilies = {

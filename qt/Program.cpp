@@ -1,5 +1,7 @@
 #include "qt/Program.h"
 
+#include "Main/Form.h"
+
 namespace qt {
 
 const platform::ProgramDescription kGameProgram{
@@ -7,10 +9,7 @@ const platform::ProgramDescription kGameProgram{
     .operand = "LEVEL",
     .minOperands = 0,
     .maxOperands = 1,
-    .about =
-        "Tovalen, a turn-based tile game with a level editor. It asks which version to run, 1\n"
-        "for the game or 2 for the level editor, and starts on a random level; LEVEL, a level\n"
-        "file, is then loaded as File > Load loads it.\n",
+    .about = Main::kGameAbout,
     .options = {},
     .notes =
         "The tiles are read from Images/ in the current folder. The installed tovalen plays\n"

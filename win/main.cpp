@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Main/Form.h"
 #include "Main/TMainScr.h"
 #include "platform/CommandLine.h"
 #include "platform/Error.h"
@@ -26,10 +27,7 @@ const platform::ProgramDescription kGameProgram{
     .operand = "LEVEL",
     .minOperands = 0,
     .maxOperands = 1,
-    .about =
-        "Tovalen, a turn-based tile game with a level editor. It asks which version to run, 1\n"
-        "for the game or 2 for the level editor, and starts on a random level; LEVEL, a level\n"
-        "file, is then loaded as File > Load loads it.\n",
+    .about = Main::kGameAbout,
     .options = {},
     .notes =
         "The tiles are read from Images in the current folder, as the Start menu's shortcut\n"
