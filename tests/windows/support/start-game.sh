@@ -14,6 +14,11 @@ start_game_from_shortcut() {
   # shellcheck source=scripts/lib/display.sh
   source "$root/scripts/lib/display.sh"
   display_at_end stop_prefix
+  # What ran in the prefix so far (the silent installer among it) had no screen, and the
+  # prefix's desktop keeps the screen its first program found: the game starts a session of
+  # its own on this screen once the old server has ended.
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   display_start
   display_read_form wine "$build/script/tovalen-form.exe"
   # As Explorer opens a shortcut: its target, arguments and working folder are the shortcut's.
