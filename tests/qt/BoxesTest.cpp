@@ -14,7 +14,7 @@
 
 #include "qt/MainForm.h"
 #include "qt/QtServices.h"
-#include "support/Recording.h"
+#include "qt/Recording.h"
 
 namespace {
 

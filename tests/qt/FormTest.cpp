@@ -11,8 +11,8 @@
 #include "Main/TMainScr.h"
 #include "qt/MainForm.h"
 #include "qt/QtServices.h"
+#include "qt/Recording.h"
 #include "render/Layers.h"
-#include "support/Recording.h"
 
 namespace {
 

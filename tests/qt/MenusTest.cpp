@@ -8,9 +8,9 @@
 
 #include "qt/MainForm.h"
 #include "qt/MenuBuilder.h"
+#include "qt/Recording.h"
 #include "qt/TilePictures.h"
 #include "render/Tiles.h"
-#include "support/Recording.h"
 
 namespace {
 
