@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { test } from "node:test";
 
 import {
-  answer, bmpPixels, box, browserForFile, canvasPixels, firstDifference, pagePoint,
+  answer, bmpPixels, box, browserForFile, canvasPixels, choosePlaceGunRight, firstDifference, pagePoint,
   runNative, settle, startAs,
 } from "./support.mjs";
 
@@ -14,14 +14,7 @@ const browser = browserForFile();
 
 // Places a gun of size 3 facing right on the cell under picture point (x, y) through the pop-up.
 async function placeGun(page, x, y) {
-  const point = await pagePoint(page, x, y);
-  await page.mouse.click(point.x, point.y);
-  const menu = page.locator("#EditMenu");
-  await menu.waitFor();
-  await menu.locator("[data-name=Place1]").hover();
-  await menu.locator("[data-name=Gun1]").hover();
-  await menu.locator("[data-name=GunRight1]").click();
-  await menu.waitFor({ state: "hidden" });
+  const point = await choosePlaceGunRight(page, x, y);
   const size = await answer(page, "3");
   assert.equal(size.title, "New Unit");
   return point;

@@ -8,21 +8,15 @@ import { join } from "node:path";
 import { test } from "node:test";
 
 import {
-  answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, pagePoint, root,
-  runNative, settle, startAs,
+  answer, bmpPixels, box, browserForFile, canvasPixels, choosePlaceGunRight, dismiss, firstDifference,
+  root, runNative, settle, startAs,
 } from "./support.mjs";
 
 const browser = browserForFile();
 
 // Places a gun of size 2 facing right on the cell under picture point (x, y).
 async function placeGun(page, x, y) {
-  const point = await pagePoint(page, x, y);
-  await page.mouse.click(point.x, point.y);
-  const menu = page.locator("#EditMenu");
-  await menu.waitFor();
-  await menu.locator("[data-name=Place1]").hover();
-  await menu.locator("[data-name=Gun1]").hover();
-  await menu.locator("[data-name=GunRight1]").click();
+  await choosePlaceGunRight(page, x, y);
   await answer(page, "2");
   assert.deepEqual(await settle(page), []);
 }

@@ -242,3 +242,17 @@ export async function pagePoint(page, x, y) {
   const box = await page.locator("#M").boundingBox();
   return { x: box.x + ((x + 0.5) * box.width) / 800, y: box.y + ((y + 0.5) * box.height) / 640 };
 }
+
+// In the editor: clicks the picture point (x, y), and in the pop-up that opens there chooses
+// Place > Gun > Right. Returns the page point clicked; the gun's size box comes next.
+export async function choosePlaceGunRight(page, x, y) {
+  const point = await pagePoint(page, x, y);
+  await page.mouse.click(point.x, point.y);
+  const menu = page.locator("#EditMenu");
+  await menu.waitFor();
+  await menu.locator("[data-name=Place1]").hover();
+  await menu.locator("[data-name=Gun1]").hover();
+  await menu.locator("[data-name=GunRight1]").click();
+  await menu.waitFor({ state: "hidden" });
+  return point;
+}
