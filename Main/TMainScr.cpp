@@ -324,7 +324,10 @@ void TMainScr::UpdateM() {
 
 // --- world::GameView ------------------------------------------------------------------------
 
-void TMainScr::Message(const std::string& text) { services_.ShowMessage(text); }
+void TMainScr::Message(const std::string& text) {
+  if (text == world::kWonMessage) ++wins_;
+  services_.ShowMessage(text);
+}
 
 std::int32_t TMainScr::AskNumber(const std::string& caption, const std::string& prompt,
                                  const std::string& defaultText) {

@@ -49,6 +49,8 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void LoadLevel(const std::string& path);
   // How many levels LoadLevel has loaded since the window was made.
   std::uint64_t LevelsLoaded() const { return levelsLoaded_; }
+  // How many times the game has been won (the win's message shown) since the window was made.
+  std::uint64_t Wins() const { return wins_; }
   // Puts back a world kept earlier (a front end's restart or the end of a replay), all of it
   // drawn again: the ground, the guns, the ship and the zones, then both labels.
   void PutBack(const world::World& kept);
@@ -134,6 +136,7 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   render::Layers layers_;
   std::array<std::string, 2> labels_;
   std::uint64_t levelsLoaded_ = 0;
+  std::uint64_t wins_ = 0;
 };
 
 }  // namespace Main

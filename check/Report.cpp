@@ -38,10 +38,12 @@ std::string LimitText(Outcome outcome, const SearchResult& result, const Limits&
 }
 
 // The win with the fewest presses, or why there is none.
-void AddShortest(std::vector<std::string>& lines, int& status, const std::string& prefix,
-                 const SearchResult& result, const Limits& limits) {
+void AddShortest(Report& report, const std::string& prefix, const SearchResult& result,
+                 const Limits& limits) {
+  std::vector<std::string>& lines = report.lines;
   const Found& found = result.fewestPresses;
   if (found.win) {
+    report.shortestKeys = found.win->keys;
     std::string verdict = prefix + "winnable in " + WinText(*found.win);
     if (found.outcome != Outcome::Won) {
       verdict += " (maybe not the shortest: the search stopped at its limit)";
@@ -51,7 +53,7 @@ void AddShortest(std::vector<std::string>& lines, int& status, const std::string
     lines.push_back(prefix + "link keys: " + LinkKeysText(found.win->keys));
     return;
   }
-  status = kNotWinnable;
+  report.status = kNotWinnable;
   switch (found.outcome) {
     case Outcome::Won:
     case Outcome::Impossible:
@@ -75,8 +77,9 @@ void AddShortest(std::vector<std::string>& lines, int& status, const std::string
 
 // The win that loses the fewest lives, when it differs from the shortest; or that no win loses
 // fewer lives than the shortest; or that a limit stopped the search for one.
-void AddSafest(std::vector<std::string>& lines, const std::string& prefix,
-               const SearchResult& result, const Limits& limits) {
+void AddSafest(Report& report, const std::string& prefix, const SearchResult& result,
+               const Limits& limits) {
+  std::vector<std::string>& lines = report.lines;
   if (!result.fewestLives) return;
   const Found& safest = *result.fewestLives;
   const std::int64_t shortestLost = result.fewestPresses.win->LivesLostInAll();
@@ -86,6 +89,7 @@ void AddSafest(std::vector<std::string>& lines, const std::string& prefix,
       verdict += " (maybe not the safest: the search stopped at its limit)";
     }
     lines.push_back(verdict);
+    report.safestKeys = safest.win->keys;
     lines.push_back(prefix + "safest keys: " + KeysText(safest.win->keys));
     lines.push_back(prefix + "safest link keys: " + LinkKeysText(safest.win->keys));
   } else if (safest.outcome == Outcome::StateLimit || safest.outcome == Outcome::TimeLimit) {
@@ -107,8 +111,8 @@ Report CheckWorld(const std::string& name, const world::World& start, const Limi
     report.lines.push_back(prefix + "problem: " + problem);
   }
   const SearchResult result = Search(start, limits, progress);
-  AddShortest(report.lines, report.status, prefix, result, limits);
-  AddSafest(report.lines, prefix, result, limits);
+  AddShortest(report, prefix, result, limits);
+  AddSafest(report, prefix, result, limits);
   report.lines.push_back(prefix + "searched " +
                          Count(static_cast<std::int64_t>(result.states), "state", "states") +
                          " in " + Seconds("%.2f", result.seconds));

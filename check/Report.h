@@ -2,6 +2,8 @@
 // start with the level's name, and the level's exit status.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ inline constexpr int kBadFile = 2;
 struct Report {
   std::vector<std::string> lines;
   int status = kWinnable;
+  // The keys of the shortest win found and of the safest (when it loses fewer lives than the
+  // shortest), as the lines "link keys" and "safest link keys" give them; empty when the
+  // report has no such line.
+  std::optional<std::vector<std::uint16_t>> shortestKeys;
+  std::optional<std::vector<std::uint16_t>> safestKeys;
 };
 
 // Checks a level already in memory; `name` starts every line. The status is kWinnable when a

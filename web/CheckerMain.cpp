@@ -4,35 +4,26 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "check/Report.h"
+#include "check/Text.h"
+#include "web/Json.h"
+#include "web/Library.h"
 
 namespace {
 
-// clang-format off
-EM_JS(void, tovalen_check_progress, (double states), {
-  postMessage({ progress: states });
-});
-// clang-format on
-
-void AppendJsonString(std::string& json, std::string_view text) {
-  json += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      json += escaped;
-    } else {
-      json += c;
-    }
+// "name":"UURCV" for a win's keys in link letters, or "name":null for none.
+void AppendLinkKeys(std::string& json, const char* name,
+                    const std::optional<std::vector<std::uint16_t>>& keys) {
+  json += std::string(",\"") + name + "\":";
+  if (keys) {
+    web::AppendJsonString(json, check::LinkKeysText(*keys));
+  } else {
+    json += "null";
   }
-  json += '"';
 }
 
 }  // namespace
@@ -40,7 +31,8 @@ void AppendJsonString(std::string& json, std::string_view text) {
 extern "C" {
 
 // The report on the level file at path, with tovalen-check's default limits, as JSON:
-// {"status": the exit status tovalen-check gives for it, "lines": [the report's lines]}.
+// {"status": the exit status tovalen-check gives for it, "lines": [the report's lines],
+//  "linkKeys" and "safestLinkKeys": the shortest and the safest win in link letters, or null}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_check(const char* path) {
   static std::string json;
   const check::Report report = check::CheckFile(path, check::Limits{}, [](std::uint64_t states) {
@@ -49,9 +41,12 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_check(const char* path) {
   json = "{\"status\":" + std::to_string(report.status) + ",\"lines\":[";
   for (std::size_t i = 0; i < report.lines.size(); ++i) {
     if (i > 0) json += ',';
-    AppendJsonString(json, report.lines[i]);
+    web::AppendJsonString(json, report.lines[i]);
   }
-  json += "]}";
+  json += ']';
+  AppendLinkKeys(json, "linkKeys", report.shortestKeys);
+  AppendLinkKeys(json, "safestLinkKeys", report.safestKeys);
+  json += '}';
   return json.c_str();
 }
 

@@ -2,14 +2,9 @@
 // usual 0666 & ~mask gets no permissions at all and cannot be read back. Both web programs set
 // a real mask before anything runs: the runner under node takes the node process's own (as a
 // native program inherits its shell's), the page the usual 022.
-#include <emscripten.h>
 #include <sys/stat.h>
 
-// clang-format off
-EM_JS(int, tovalen_host_umask, (), {
-  return typeof process !== "undefined" && typeof process.umask === "function" ? process.umask() : 18;
-});
-// clang-format on
+#include "web/Library.h"
 
 namespace {
 

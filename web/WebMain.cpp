@@ -3,6 +3,8 @@
 // for as long as the player takes to answer).
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Main/Form.h"
 #include "Main/TMainScr.h"
@@ -18,7 +21,9 @@
 #include "platform/Services.h"
 #include "platform/TextFile.h"
 #include "render/Layers.h"
+#include "web/Json.h"
 #include "web/WebServices.h"
+#include "world/Turn.h"
 #include "world/World.h"
 
 namespace {
@@ -60,14 +65,7 @@ void Handle(Event&& event) {
   }
 }
 
-void AppendJsonString(std::string& json, std::string_view text) {
-  json += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') json += '\\';
-    json += c;
-  }
-  json += '"';
-}
+using web::AppendJsonString;
 
 void AppendFamilies(std::string& json, std::span<const std::string_view> families) {
   json += '[';
@@ -109,6 +107,43 @@ void AppendMenu(std::string& json, std::span<const Main::MenuEntry> entries) {
   json += ']';
 }
 
+// The names of the menu items that keep the level as it is (Main::MenuEntry::keepsLevel), at any
+// depth, as a JSON list's items.
+void AppendKeepingLevel(std::string& json, std::span<const Main::MenuEntry> entries) {
+  for (const Main::MenuEntry& entry : entries) {
+    if (entry.keepsLevel) {
+      if (json.back() != '[') json += ',';
+      AppendJsonString(json, entry.name);
+    }
+    AppendKeepingLevel(json, entry.children);
+  }
+}
+
+// The turn's keys (world::kTurnKeys) as [{code, letter}], in the order the page names their
+// letters to the player: the arrows up, down, left and right, then the others as the table has
+// them.
+void AppendTurnKeys(std::string& json) {
+  constexpr std::array<std::uint16_t, 4> kArrows = {world::KeyUp, world::KeyDown, world::KeyLeft,
+                                                     world::KeyRight};
+  const auto rank = [&kArrows](const world::TurnKey& key) {
+    const auto arrow = std::find(kArrows.begin(), kArrows.end(), key.code);
+    return static_cast<std::size_t>(arrow - kArrows.begin());
+  };
+  std::vector<world::TurnKey> keys(world::kTurnKeys.begin(), world::kTurnKeys.end());
+  std::stable_sort(keys.begin(), keys.end(),
+                   [&rank](const world::TurnKey& a, const world::TurnKey& b) {
+                     return rank(a) < rank(b);
+                   });
+  json += '[';
+  for (const world::TurnKey& key : keys) {
+    if (json.back() != '[') json += ',';
+    json += "{\"code\":" + std::to_string(key.code) + ",\"letter\":";
+    AppendJsonString(json, std::string_view(&key.letter, 1));
+    json += '}';
+  }
+  json += ']';
+}
+
 }  // namespace
 
 extern "C" {
@@ -120,7 +155,9 @@ extern "C" {
 //  "labelFont": {"families", "pixels", "bold"}, "inputLimit" (characters),
 //  "folders": {"levels", "saved", "upload", "link"},
 //  "levelLines" and "longestLine": how much of a level file Load reads,
-//  "tiles": the tile files the game reads}.
+//  "tiles": the tile files the game reads,
+//  "turnKeys": [{"code", "letter"}], the turn's keys with their letters in a win's link,
+//  "keepsLevel": the names of the menu items that leave the level as it is}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
   static std::string json;
   if (json.empty()) {
@@ -164,6 +201,11 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
       if (index > 1) json += ',';
       AppendJsonString(json, render::TilePath(index));
     }
+    json += "],\"turnKeys\":";
+    AppendTurnKeys(json);
+    json += ",\"keepsLevel\":[";
+    AppendKeepingLevel(json, Main::MainMenu1());
+    AppendKeepingLevel(json, Main::EditMenu());
     json += "]}";
   }
   return json.c_str();
@@ -265,10 +307,11 @@ EMSCRIPTEN_KEEPALIVE void tovalen_replay_end() {
   Handle([game](Main::TMainScr& form) { form.PutBack(game->beforeReplay); });
 }
 
-// 1 in the game version, 2 in the editor version.
-EMSCRIPTEN_KEEPALIVE int tovalen_game_version() {
-  Game* game = TheGame().get();
-  return game == nullptr ? 0 : game->form.World().GameVersion;
+// How many times the game has been won since it started (replays included): the page tells a
+// win by this number changing over an event.
+EMSCRIPTEN_KEEPALIVE double tovalen_wins() {
+  const Game* game = TheGame().get();
+  return game == nullptr ? 0 : static_cast<double>(game->form.Wins());
 }
 
 }  // extern "C"

@@ -1,8 +1,7 @@
-// platform::Services in a web page. The page's script (page.js) draws the boxes and dialogs
-// and hands back the answers; the EM_ASYNC_JS functions suspend the game until it has.
+// platform::Services in a web page. The page's modules draw the boxes and dialogs and hand back
+// the answers; the imports of web/library.js that wait suspend the game until they have.
 #include "web/WebServices.h"
 
-#include <emscripten.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileName.h"
+#include "web/Library.h"
 
 namespace {
 
@@ -50,67 +50,6 @@ int StoreErrno(int failure) {
 
 }  // namespace
 
-// The page side of each service, in JavaScript (kept as written, not formatted as C++).
-// clang-format off
-EM_ASYNC_JS(void, tovalen_message, (const char* title, const char* text, int error),
-            { await Module.page.message(UTF8ToString(title), UTF8ToString(text), error !== 0); });
-
-EM_ASYNC_JS(char*, tovalen_input,
-            (const char* caption, const char* prompt, const char* defaultText), {
-              const text = await Module.page.input(UTF8ToString(caption), UTF8ToString(prompt),
-                                                   UTF8ToString(defaultText));
-              const size = lengthBytesUTF8(text);
-              const copy = _malloc(size + 5);
-              HEAPU32[copy >> 2] = size;
-              stringToUTF8(text, copy + 4, size + 1);
-              return copy;
-            });
-
-EM_ASYNC_JS(char*, tovalen_open, (const char* title, const char* filter), {
-  const path = await Module.page.open(UTF8ToString(title), UTF8ToString(filter));
-  if (path === null) return 0;
-  const size = lengthBytesUTF8(path);
-  const copy = _malloc(size + 5);
-  HEAPU32[copy >> 2] = size;
-  stringToUTF8(path, copy + 4, size + 1);
-  return copy;
-});
-
-EM_ASYNC_JS(char*, tovalen_save, (const char* title, const char* preset, const char* filter), {
-  const name =
-      await Module.page.save(UTF8ToString(title), UTF8ToString(preset), UTF8ToString(filter));
-  if (name === null) return 0;
-  const size = lengthBytesUTF8(name);
-  const copy = _malloc(size + 5);
-  HEAPU32[copy >> 2] = size;
-  stringToUTF8(name, copy + 4, size + 1);
-  return copy;
-});
-
-EM_ASYNC_JS(int, tovalen_stored, (const char* name),
-            { return await Module.page.stored(UTF8ToString(name)); });
-
-EM_ASYNC_JS(int, tovalen_confirm, (const char* title, const char* text), {
-  return (await Module.page.confirm(UTF8ToString(title), UTF8ToString(text))) ? 1 : 0;
-});
-
-EM_ASYNC_JS(int, tovalen_store, (const char* path),
-            { return await Module.page.store(UTF8ToString(path)); });
-
-EM_JS(void, tovalen_label, (int lives, const char* text),
-      { Module.page.label(lives !== 0 ? "Lives" : "ScoreL", UTF8ToString(text)); });
-
-EM_JS(void, tovalen_present, (const std::uint8_t* rgba, int width, int height, int left, int top, int right, int bottom), {
-  Module.page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height,
-                      left, top, right - left, bottom - top);
-});
-
-EM_JS(void, tovalen_popup, (int x, int y), { Module.page.popup(x, y); });
-
-EM_JS(void, tovalen_close, (), { Module.page.close(); });
-
-EM_JS(void, tovalen_focus, (), { Module.page.focus(); });
-// clang-format on
 
 namespace web {
 

@@ -2,9 +2,11 @@
 // and commands that fail part-way leaving the world, the picture and the labels as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "Main/Form.h"
 #include "Main/TMainScr.h"
 #include "editor/LevelFile.h"
 #include "platform/ScriptedServices.h"
@@ -167,6 +169,59 @@ TEST(TMainScr, PutBackRestoresAKeptWorldAndItsPicture) {
   game.services.QueueFile("Levels/missing.txt");
   game.form.OnMenu("Load1");
   EXPECT_EQ(game.form.LevelsLoaded(), 1u);
+}
+
+// The menu items the form marks as keeping the level (a front end lets a shared try go on
+// through them): in either version each only shows boxes, and the world and labels stay.
+TEST(TMainScr, ItemsThatKeepTheLevelOnlyShowBoxes) {
+  std::vector<std::string_view> marked;
+  const auto collect = [&marked](auto&& self, std::span<const Main::MenuEntry> entries) -> void {
+    for (const Main::MenuEntry& entry : entries) {
+      if (entry.keepsLevel) marked.push_back(entry.name);
+      self(self, entry.children);
+    }
+  };
+  collect(collect, Main::MainMenu1());
+  collect(collect, Main::EditMenu());
+  ASSERT_FALSE(marked.empty());
+  for (const char* version : {"1", "2"}) {
+    for (std::string_view name : marked) {
+      Game game(version);
+      const world::World before = game.World();
+      const std::string lives = game.form.LabelText(LabelId::Lives);
+      const std::string score = game.form.LabelText(LabelId::ScoreL);
+      ASSERT_TRUE(game.form.OnMenu(name)) << name;
+      EXPECT_EQ(game.World(), before) << name << " in version " << version;
+      EXPECT_EQ(game.form.LabelText(LabelId::Lives), lives) << name;
+      EXPECT_EQ(game.form.LabelText(LabelId::ScoreL), score) << name;
+      EXPECT_EQ(game.services.Presents(), 0) << name;
+      for (const std::string& line : game.services.Transcript()) {
+        EXPECT_EQ(line.rfind("message ", 0), 0u) << name << ": " << line;
+      }
+    }
+  }
+}
+
+// A win counts once, when its message is shown; deaths and other turns do not count.
+TEST(TMainScr, WinsCountTheWinsShown) {
+  Game game;
+  game.services.QueueFile("Levels/01-first-shot.txt");
+  game.form.OnMenu("Load1");
+  ASSERT_EQ(game.form.LevelsLoaded(), 1u);
+  std::vector<std::uint16_t> keys(6, world::KeyUp);
+  keys.push_back(world::KeyC);
+  keys.insert(keys.end(), 10, world::KeyUp);
+  for (std::size_t i = 0; i + 1 < keys.size(); ++i) game.form.OnKeyDown(keys[i]);
+  EXPECT_EQ(game.form.Wins(), 0u);
+  game.services.ClearTranscript();
+  game.form.OnKeyDown(keys.back());
+  const Lines shown = game.services.Transcript();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "message \"" + world::kWonMessage + "\""),
+            shown.end());
+  EXPECT_EQ(game.form.Wins(), 1u);
+  // After the win the ship has no lives: further keys are turns without a win.
+  game.form.OnKeyDown(world::KeyUp);
+  EXPECT_EQ(game.form.Wins(), 1u);
 }
 
 TEST(TMainScr, HandlerErrorsShowInTheErrorBox) {

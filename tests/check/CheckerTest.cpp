@@ -6,6 +6,7 @@
 #include <climits>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -499,9 +500,12 @@ TEST(CheckFile, ReportsTheSafestWinWhenTheShortestLosesLives) {
     PutGun(w, 1, 3, 1, Top, 1);
     return w;
   }());
+  // The verdict's lines, and the wins' keys as the report's fields give them in link letters.
   struct Case {
     std::string path;
     std::vector<std::string> verdict;
+    std::string shortest;
+    std::optional<std::string> safest;
   };
   for (const Case& c : {
            Case{detour,
@@ -509,20 +513,31 @@ TEST(CheckFile, ReportsTheSafestWinWhenTheShortestLosesLives) {
                  detour + ": keys: Right Right", detour + ": link keys: RR",
                  detour + ": safest win in 10 key presses, losing no lives",
                  detour + ": safest keys: Down Down Down Down Right Right Up Up Up Up",
-                 detour + ": safest link keys: DDDDRRUUUU"}},
+                 detour + ": safest link keys: DDDDRRUUUU"},
+                "RR",
+                "DDDDRRUUUU"},
            Case{wall,
                 {wall + ": winnable in 2 key presses, losing 1 life", wall + ": keys: Down Down",
-                 wall + ": link keys: DD", wall + ": every win loses at least 1 life"}},
+                 wall + ": link keys: DD", wall + ": every win loses at least 1 life"},
+                "DD",
+                std::nullopt},
            Case{gun,
                 {gun + ": winnable in 2 key presses, losing no lives, then 1 life more to guns "
                        "on the finish",
                  gun + ": keys: Right Right", gun + ": link keys: RR",
                  gun + ": safest win in 3 key presses, losing no lives",
-                 gun + ": safest keys: Right V Right", gun + ": safest link keys: RVR"}},
+                 gun + ": safest keys: Right V Right", gun + ": safest link keys: RVR"},
+                "RR",
+                "RVR"},
        }) {
     const check::Report report = check::CheckFile(c.path, {});
     EXPECT_EQ(Verdict(report), c.verdict);
     EXPECT_EQ(report.status, check::kWinnable);
+    ASSERT_TRUE(report.shortestKeys) << c.path;
+    EXPECT_EQ(check::LinkKeysText(*report.shortestKeys), c.shortest);
+    EXPECT_EQ(report.safestKeys ? std::optional(check::LinkKeysText(*report.safestKeys))
+                                : std::nullopt,
+              c.safest);
   }
 }
 
@@ -558,6 +573,7 @@ TEST(CheckFile, ARefusedFileShowsTheErrorBoxText) {
     EXPECT_EQ(report.lines,
               (std::vector<std::string>{c.path + ": " + c.message, c.path + ": bad file"}));
     EXPECT_EQ(report.status, check::kBadFile);
+    EXPECT_FALSE(report.shortestKeys || report.safestKeys);
   }
 }
 

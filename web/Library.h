@@ -1,0 +1,32 @@
+// The functions the C++ side imports from the page, as C++ sees them: each is written once, in
+// JavaScript, in web/library.js, with this prototype beside it. Texts that come back are freed by
+// the caller (see web/library.js for their layout).
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The page's side of platform::Services (web/WebServices.cpp). Each of the first seven waits
+// for the page's answer, the C++ caller suspended meanwhile.
+void tovalen_message(const char* title, const char* text, int error);
+char* tovalen_input(const char* caption, const char* prompt, const char* defaultText);
+char* tovalen_open(const char* title, const char* filter);
+char* tovalen_save(const char* title, const char* preset, const char* filter);
+int tovalen_stored(const char* name);
+int tovalen_confirm(const char* title, const char* text);
+int tovalen_store(const char* path);
+void tovalen_label(int lives, const char* text);
+void tovalen_present(const std::uint8_t* rgba, int width, int height, int left, int top,
+                     int right, int bottom);
+void tovalen_popup(int x, int y);
+void tovalen_close();
+void tovalen_focus();
+
+// The checker's worker (web/CheckerMain.cpp): the states found so far in a search.
+void tovalen_check_progress(double states);
+
+// Every web program (web/FileMask.cpp): the file creation mask to start with.
+int tovalen_host_umask();
+
+}  // extern "C"

@@ -1,0 +1,112 @@
+// Every function the C++ side imports from JavaScript, each with its C prototype: an emscripten
+// --js-library file, linked into the page's program (tovalen.wasm), the checker's module
+// (tovalen-check.wasm) and the node runner (tovalen-script.js); each takes only the functions
+// it calls. The page's side of platform::Services is the object the game module gives the
+// program as Module.services (web/game.js); the functions whose prototype line ends in "waits"
+// suspend the C++ caller until the page has answered (web/CMakeLists.txt reads that line to
+// make them Asyncify's imports).
+//
+// A text that goes back to C++ is passed once, the same way for every function: a block from
+// malloc, which the caller frees, holding the text's length in UTF-8 bytes (four bytes) and then
+// the text and a NUL, so that a NUL typed in the text stays part of it; 0 for no text.
+
+mergeInto(LibraryManager.library, {
+  $tovalenText__deps: ["malloc"],
+  $tovalenText: function (text) {
+    if (text === null) return 0;
+    const size = lengthBytesUTF8(text);
+    const copy = _malloc(size + 5);
+    HEAPU32[copy >> 2] = size;
+    stringToUTF8(text, copy + 4, size + 1);
+    return copy;
+  },
+
+  // void tovalen_message(const char* title, const char* text, int error);  waits
+  tovalen_message: function (title, text, error) {
+    return Asyncify.handleAsync(() => Module.services.message(UTF8ToString(title),
+                                                              UTF8ToString(text), error !== 0));
+  },
+
+  // char* tovalen_input(const char* caption, const char* prompt, const char* defaultText);  waits
+  // The text typed, or the default when cancelled.
+  tovalen_input__deps: ["$tovalenText"],
+  tovalen_input: function (caption, prompt, defaultText) {
+    return Asyncify.handleAsync(async () => tovalenText(await Module.services.input(
+        UTF8ToString(caption), UTF8ToString(prompt), UTF8ToString(defaultText))));
+  },
+
+  // char* tovalen_open(const char* title, const char* filter);  waits
+  // The path of the file chosen, or 0.
+  tovalen_open__deps: ["$tovalenText"],
+  tovalen_open: function (title, filter) {
+    return Asyncify.handleAsync(async () => tovalenText(
+        await Module.services.open(UTF8ToString(title), UTF8ToString(filter))));
+  },
+
+  // char* tovalen_save(const char* title, const char* preset, const char* filter);  waits
+  // The name typed, or 0.
+  tovalen_save__deps: ["$tovalenText"],
+  tovalen_save: function (title, preset, filter) {
+    return Asyncify.handleAsync(async () => tovalenText(await Module.services.save(
+        UTF8ToString(title), UTF8ToString(preset), UTF8ToString(filter))));
+  },
+
+  // int tovalen_stored(const char* name);  waits
+  // 1 when a level is saved under name, 0 when none is, -1 when the storage cannot tell.
+  tovalen_stored: function (name) {
+    return Asyncify.handleAsync(() => Module.services.stored(UTF8ToString(name)));
+  },
+
+  // int tovalen_confirm(const char* title, const char* text);  waits
+  // 1 for Yes, 0 for No.
+  tovalen_confirm: function (title, text) {
+    return Asyncify.handleAsync(async () => (
+      (await Module.services.confirm(UTF8ToString(title), UTF8ToString(text))) ? 1 : 0));
+  },
+
+  // int tovalen_store(const char* path);  waits
+  // Keeps the file Save wrote at path: 0 kept, 1 storage full, 2 refused, 3 any other failure.
+  tovalen_store: function (path) {
+    return Asyncify.handleAsync(() => Module.services.store(UTF8ToString(path)));
+  },
+
+  // void tovalen_label(int lives, const char* text);
+  tovalen_label: function (lives, text) {
+    Module.services.label(lives !== 0 ? "Lives" : "ScoreL", UTF8ToString(text));
+  },
+
+  // void tovalen_present(const std::uint8_t* rgba, int width, int height, int left, int top,
+  //                      int right, int bottom);
+  tovalen_present: function (rgba, width, height, left, top, right, bottom) {
+    Module.services.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                            width, height, left, top, right - left, bottom - top);
+  },
+
+  // void tovalen_popup(int x, int y);
+  tovalen_popup: function (x, y) {
+    Module.services.popup(x, y);
+  },
+
+  // void tovalen_close();
+  tovalen_close: function () {
+    Module.services.close();
+  },
+
+  // void tovalen_focus();
+  tovalen_focus: function () {
+    Module.services.focus();
+  },
+
+  // void tovalen_check_progress(double states);
+  // The checker's worker posts the states found so far.
+  tovalen_check_progress: function (states) {
+    postMessage({ progress: states });
+  },
+
+  // int tovalen_host_umask();
+  // The node process's file creation mask; 022 elsewhere.
+  tovalen_host_umask: function () {
+    return typeof process !== "undefined" && typeof process.umask === "function"
+        ? process.umask() : 18;
+  },
+});
