@@ -4,7 +4,7 @@
 // With EARLIER_SITE (another build's site folder) the cold loads alternate between it and this
 // site, so that both first-picture figures come from the same run.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { deflateRawSync } from "node:zlib";
@@ -29,7 +29,10 @@ function safeLevel() {
 }
 
 const sizes = {};
-for (const name of ["tovalen.wasm", "tovalen.js", "index.html", "style.css", "page.js"]) {
+// The page's own modules are every script of the site but the checker's and the service worker's.
+const pageModules = readdirSync(site).filter((name) => name.endsWith(".js") &&
+    !["tovalen.js", "tovalen-check.js", "checker-worker.js", "sw.js"].includes(name));
+for (const name of ["tovalen.wasm", "tovalen.js", "index.html", "style.css", ...pageModules]) {
   sizes[name] = statSync(join(site, name)).size;
 }
 console.log("site:", sizes, "total", Object.values(sizes).reduce((a, b) => a + b, 0), "bytes");

@@ -1,9 +1,7 @@
 // The page's level checker, away from the page: given a level file's bytes it posts the states
-// found while it searches ({progress}) and then tovalen-check's report on them ({report}).
-// The page cancels a search by ending the worker.
-"use strict";
-
-importScripts("tovalen-check.js");
+// found while it searches ({progress}) and then tovalen-check's report on them ({report}: its
+// status, lines and the wins' link keys). The page cancels a search by ending the worker.
+import createChecker from "./tovalen-check.js";
 
 // The checker's module, created once for the worker's searches.
 const checker = createChecker();

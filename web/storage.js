@@ -5,195 +5,173 @@
 // bytes, written in a transaction of its own: a save touches no other level, a save in another
 // tab is never undone, and a save that fails leaves the level kept before exactly as it was.
 // Nothing is cached: every list and every read asks the storage afresh.
-"use strict";
+const kDatabase = "tovalen";
+const kStore = "levels";
+// No call waits longer than this for the browser's storage: the game waits for each one.
+const kDeadline = 5000;
+// How much of a picked file is read at a time while looking for where the level ends.
+const kPiece = 1 << 20;
 
-/* exported tovalenStorage */
-const tovalenStorage = (function () {
-  const kDatabase = "tovalen";
-  const kStore = "levels";
-  // No call waits longer than this for the browser's storage: the game waits for each one.
-  const kDeadline = 5000;
-  // How much of a picked file is read at a time while looking for where the level ends.
-  const kPiece = 1 << 20;
+// What the start-up read met: null, or the reason the levels could not be read.
+let startupProblem = null;
+// Whether the browser promised to keep the levels: null until it has answered.
+let lasting = null;
 
-  // What the start-up read met: null, or the reason the levels could not be read.
-  let startupProblem = null;
-  // Whether the browser promised to keep the levels: null until it has answered.
-  let lasting = null;
+export const startProblem = () => startupProblem;
+export const promisedToKeep = () => lasting;
 
-  function timeout() {
-    return new DOMException("The browser's storage did not answer in time.", "TimeoutError");
-  }
+function timeout() {
+  return new DOMException("The browser's storage did not answer in time.", "TimeoutError");
+}
 
-  // Runs work(store) in one transaction on a connection of its own, opened for it (so that the
-  // storage's state, its quota included, is the browser's of the moment), and settles once the
-  // transaction has ended: with the result of the request work made once it has committed, or
-  // with the failure. A transaction still running at the deadline is aborted, so nothing it
-  // would have written is kept.
-  function transact(mode, work) {
-    let transaction = null;
-    let late = false;
-    const done = new Promise((resolve, reject) => {
-      const request = indexedDB.open(kDatabase, 1);
-      request.onupgradeneeded = () => request.result.createObjectStore(kStore);
-      request.onerror = () => reject(request.error);
-      request.onsuccess = () => {
-        const db = request.result;
-        try {
-          if (late) throw timeout();
-          transaction = db.transaction(kStore, mode);
-          const made = work(transaction.objectStore(kStore));
-          transaction.oncomplete = () => resolve(made.result);
-          transaction.onabort = () => reject(transaction.error ??
-              new DOMException("The browser abandoned the transaction.", "AbortError"));
-        } catch (error) {
-          reject(error);
-        } finally {
-          // The connection closes once its transaction has ended.
-          db.close();
-        }
-      };
-    });
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        late = true;
-        try {
-          if (transaction) transaction.abort();
-        } catch (error) {
-          // The transaction had already ended.
-        }
-        reject(timeout());
-      }, kDeadline);
-      done.then(resolve, reject).finally(() => clearTimeout(timer));
-    });
-  }
-
-  // The names of the saved levels, sorted.
-  async function names() {
-    const keys = await transact("readonly", (store) => store.getAllKeys());
-    return keys.filter((key) => typeof key === "string").sort();
-  }
-
-  // The bytes of the saved level name, or null when there is none.
-  async function read(name) {
-    const value = await transact("readonly", (store) => store.get(name));
-    return value instanceof Uint8Array ? value : null;
-  }
-
-  // 1 when a level is saved under name, 0 when none is, -1 when the storage cannot tell.
-  async function stored(name) {
-    try {
-      return (await transact("readonly", (store) => store.count(name))) > 0 ? 1 : 0;
-    } catch (error) {
-      return -1;
-    }
-  }
-
-  // Keeps bytes as the saved level name, replacing the one of that name; settles once the
-  // record is committed. On a failure, the record of that name is as it was.
-  function write(name, bytes) {
-    const copy = new Uint8Array(bytes);
-    return transact("readwrite", (store) => store.put(copy, name));
-  }
-
-  // What a failed write means for the game: "full", "refused" or "failed".
-  function failureKind(error) {
-    const name = error && error.name;
-    if (name === "QuotaExceededError") return "full";
-    if (name === "SecurityError" || name === "NotAllowedError") return "refused";
-    return "failed";
-  }
-
-  function reason(error) {
-    switch (failureKind(error)) {
-      case "full":
-        return "the browser's storage for this page is full";
-      case "refused":
-        return "the browser does not let this page keep files";
-      default:
-        // Said inside the page's own sentences, so without a full stop of its own.
-        return (error && error.message ? error.message : String(error)).replace(/\.$/, "");
-    }
-  }
-
-  // At start: asks the browser to keep the levels even when it runs short of room, and reads
-  // the storage once, so that a storage that cannot be read is known from the start.
-  async function start() {
-    if (navigator.storage && navigator.storage.persist) {
-      // The answer may take as long as the player takes to answer the browser's question.
-      navigator.storage.persisted()
-          .then((already) => already || navigator.storage.persist())
-          .then((granted) => {
-            lasting = granted;
-          }, () => {
-            lasting = false;
-          });
-    } else {
-      lasting = false;
-    }
-    try {
-      await names();
-      startupProblem = null;
-    } catch (error) {
-      startupProblem = reason(error);
-    }
-  }
-
-  // What the Load dialog says about the storage, given the reason its own read failed (or
-  // null): each a sentence for the player.
-  function notes(readProblem) {
-    const said = [];
-    if (readProblem !== null) {
-      said.push("The levels saved in this browser cannot be read now (" + readProblem +
-                "). Saving still offers each level as a download.");
-    }
-    if (lasting === false) {
-      said.push("This browser has not agreed to keep the levels saved here for good: it may " +
-                "delete them when it runs short of room. Keep the downloaded files as well.");
-    }
-    return said;
-  }
-
-  // The part of a picked file that holds all a level can need of it: up to the end of its
-  // first `lines` lines, or up to one byte past the first line longer than `longest` bytes
-  // (its bytes before the LF), so that the game still sees that line is too long. The rest of
-  // the file is never read.
-  async function levelPart(file, lines, longest) {
-    const parts = [];
-    let ended = 0;
-    let lineStart = 0;
-    let end = file.size;
-    for (let at = 0; at < file.size && end === file.size; at += kPiece) {
-      const piece = new Uint8Array(await file.slice(at, at + kPiece).arrayBuffer());
-      let from = 0;
-      for (;;) {
-        const lf = piece.indexOf(10, from);
-        const lineEnd = lf < 0 ? at + piece.length : at + lf;
-        if (lineEnd - lineStart > longest) {
-          end = lineStart + longest + 1;
-          break;
-        }
-        if (lf < 0) break;
-        if (++ended === lines) {
-          end = at + lf + 1;
-          break;
-        }
-        lineStart = at + lf + 1;
-        from = lf + 1;
+// Runs work(store) in one transaction on a connection of its own, opened for it (so that the
+// storage's state, its quota included, is the browser's of the moment), and settles once the
+// transaction has ended: with the result of the request work made once it has committed, or
+// with the failure. A transaction still running at the deadline is aborted, so nothing it
+// would have written is kept.
+function transact(mode, work) {
+  let transaction = null;
+  let late = false;
+  const done = new Promise((resolve, reject) => {
+    const request = indexedDB.open(kDatabase, 1);
+    request.onupgradeneeded = () => request.result.createObjectStore(kStore);
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      try {
+        if (late) throw timeout();
+        transaction = db.transaction(kStore, mode);
+        const made = work(transaction.objectStore(kStore));
+        transaction.oncomplete = () => resolve(made.result);
+        transaction.onabort = () => reject(transaction.error ??
+            new DOMException("The browser abandoned the transaction.", "AbortError"));
+      } catch (error) {
+        reject(error);
+      } finally {
+        // The connection closes once its transaction has ended.
+        db.close();
       }
-      parts.push(piece.subarray(0, Math.min(piece.length, end - at)));
-    }
-    const bytes = new Uint8Array(end);
-    let at = 0;
-    for (const part of parts) {
-      bytes.set(part, at);
-      at += part.length;
-    }
-    return bytes;
-  }
+    };
+  });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      late = true;
+      try {
+        if (transaction) transaction.abort();
+      } catch (error) {
+        // The transaction had already ended.
+      }
+      reject(timeout());
+    }, kDeadline);
+    done.then(resolve, reject).finally(() => clearTimeout(timer));
+  });
+}
 
-  return {
-    names, read, stored, write, failureKind, reason, start, notes, levelPart,
-    startupProblem: () => startupProblem,
-  };
-})();
+// The names of the saved levels, sorted.
+export async function names() {
+  const keys = await transact("readonly", (store) => store.getAllKeys());
+  return keys.filter((key) => typeof key === "string").sort();
+}
+
+// The bytes of the saved level name, or null when there is none.
+export async function read(name) {
+  const value = await transact("readonly", (store) => store.get(name));
+  return value instanceof Uint8Array ? value : null;
+}
+
+// 1 when a level is saved under name, 0 when none is, -1 when the storage cannot tell.
+export async function stored(name) {
+  try {
+    return (await transact("readonly", (store) => store.count(name))) > 0 ? 1 : 0;
+  } catch (error) {
+    return -1;
+  }
+}
+
+// Keeps bytes as the saved level name, replacing the one of that name; settles once the
+// record is committed. On a failure, the record of that name is as it was.
+export function write(name, bytes) {
+  const copy = new Uint8Array(bytes);
+  return transact("readwrite", (store) => store.put(copy, name));
+}
+
+// What a failed write means for the game: "full", "refused" or "failed".
+export function failureKind(error) {
+  const name = error && error.name;
+  if (name === "QuotaExceededError") return "full";
+  if (name === "SecurityError" || name === "NotAllowedError") return "refused";
+  return "failed";
+}
+
+export function reason(error) {
+  switch (failureKind(error)) {
+    case "full":
+      return "the browser's storage for this page is full";
+    case "refused":
+      return "the browser does not let this page keep files";
+    default:
+      // Said inside the page's own sentences, so without a full stop of its own.
+      return (error && error.message ? error.message : String(error)).replace(/\.$/, "");
+  }
+}
+
+// At start: asks the browser to keep the levels even when it runs short of room, and reads
+// the storage once, so that a storage that cannot be read is known from the start.
+export async function start() {
+  if (navigator.storage && navigator.storage.persist) {
+    // The answer may take as long as the player takes to answer the browser's question.
+    navigator.storage.persisted()
+        .then((already) => already || navigator.storage.persist())
+        .then((granted) => {
+          lasting = granted;
+        }, () => {
+          lasting = false;
+        });
+  } else {
+    lasting = false;
+  }
+  try {
+    await names();
+    startupProblem = null;
+  } catch (error) {
+    startupProblem = reason(error);
+  }
+}
+
+// The part of a picked file that holds all a level can need of it: up to the end of its
+// first `lines` lines, or up to one byte past the first line longer than `longest` bytes
+// (its bytes before the LF), so that the game still sees that line is too long. The rest of
+// the file is never read.
+export async function levelPart(file, lines, longest) {
+  const parts = [];
+  let ended = 0;
+  let lineStart = 0;
+  let end = file.size;
+  for (let at = 0; at < file.size && end === file.size; at += kPiece) {
+    const piece = new Uint8Array(await file.slice(at, at + kPiece).arrayBuffer());
+    let from = 0;
+    for (;;) {
+      const lf = piece.indexOf(10, from);
+      const lineEnd = lf < 0 ? at + piece.length : at + lf;
+      if (lineEnd - lineStart > longest) {
+        end = lineStart + longest + 1;
+        break;
+      }
+      if (lf < 0) break;
+      if (++ended === lines) {
+        end = at + lf + 1;
+        break;
+      }
+      lineStart = at + lf + 1;
+      from = lf + 1;
+    }
+    parts.push(piece.subarray(0, Math.min(piece.length, end - at)));
+  }
+  const bytes = new Uint8Array(end);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
+}

@@ -1,35 +1,32 @@
 // Touch controls: a pad with the game's keys, and swipes on the picture. Each sends the key-down
-// the desktop's keyboard would, through the page's own key handling, so the game cannot tell
-// them from keys. A tap on the picture is left to the page: it is a mouse release, as a click
-// is on the desktop.
-"use strict";
+// the desktop's keyboard would, through the page's one input path (web/input.js), so the game
+// cannot tell them from keys. A tap on the picture is left to the page: it is a mouse release,
+// as a click is on the desktop.
 
-const TovalenTouch = (function () {
-  // A held key repeats as the desktop's keyboard does by default: after half a second, then
-  // about thirty times a second.
-  const kRepeatDelay = 500;
-  const kRepeatInterval = 33;
-  // A finger that moves this far (CSS pixels) on the picture is a swipe, not a tap.
-  const kSwipeDistance = 24;
+// A held key repeats as the desktop's keyboard does by default: after half a second, then
+// about thirty times a second.
+const kRepeatDelay = 500;
+const kRepeatInterval = 33;
+// A finger that moves this far (CSS pixels) on the picture is a swipe, not a tap.
+const kSwipeDistance = 24;
 
-  // The pad's buttons by the keyboard key each stands for, in reading order on a 3 x 3 grid;
-  // name is what assistive technology reads out.
-  const kPadKeys = [
-    { name: "C", code: "KeyC", text: "C", row: 1, column: 1 },
-    { name: "Up", code: "ArrowUp", text: "\u25B2", row: 1, column: 2 },
-    { name: "V", code: "KeyV", text: "V", row: 1, column: 3 },
-    { name: "Left", code: "ArrowLeft", text: "\u25C0", row: 2, column: 1 },
-    { name: "Right", code: "ArrowRight", text: "\u25B6", row: 2, column: 3 },
-    { name: "Down", code: "ArrowDown", text: "\u25BC", row: 3, column: 2 },
-    { name: "G", code: "KeyG", text: "G", row: 3, column: 3 },
-  ];
+// The pad's buttons by the keyboard key each stands for, in reading order on a 3 x 3 grid;
+// name is what assistive technology reads out.
+const kPadKeys = [
+  { name: "C", code: "KeyC", text: "C", row: 1, column: 1 },
+  { name: "Up", code: "ArrowUp", text: "\u25B2", row: 1, column: 2 },
+  { name: "V", code: "KeyV", text: "V", row: 1, column: 3 },
+  { name: "Left", code: "ArrowLeft", text: "\u25C0", row: 2, column: 1 },
+  { name: "Right", code: "ArrowRight", text: "\u25B6", row: 2, column: 3 },
+  { name: "Down", code: "ArrowDown", text: "\u25BC", row: 3, column: 2 },
+  { name: "G", code: "KeyG", text: "G", row: 3, column: 3 },
+];
 
-  // hooks: press(code) gives the game the key-down of a keyboard key (KeyboardEvent.code)
-  // unless a box or menu is open, and says whether it did; idle() is true while the game has
-  // no event waiting; version() is the version chosen at start-up (1 the game); showPad(shown)
-  // makes room for the pad, or gives it back.
-  let hooks = null;
-
+// The pad in client and the swipes on the picture canvas. hooks: press(code) gives the game the
+// key-down of a keyboard key (KeyboardEvent.code) when it may take input, and says whether it
+// did; idle() is true while the game has no event waiting; version() is the version chosen at
+// start-up (1 the game); showPad(shown) makes room for the pad, or gives it back.
+export function createTouch(client, canvas, hooks) {
   function buildPad(client) {
     const pad = document.createElement("div");
     pad.id = "Pad";
@@ -139,12 +136,7 @@ const TovalenTouch = (function () {
     show(window.matchMedia("(pointer: coarse)").matches);
   }
 
-  function attach(client, canvas, given) {
-    hooks = given;
-    buildSwitch(buildPad(client));
-    watchSwipes(client, canvas);
-    noLateClicks(canvas);
-  }
-
-  return { attach };
-})();
+  buildSwitch(buildPad(client));
+  watchSwipes(client, canvas);
+  noLateClicks(canvas);
+}

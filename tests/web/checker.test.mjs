@@ -23,7 +23,7 @@ const kWonMessage = "Well Done You Have Won!!!";
 // The bytes the page checked, as Save would have written them.
 async function checkedBytes(page) {
   return Buffer.from(await page.evaluate(
-      () => Array.from(window.tovalenPage.module().FS.readFile("/link/checked.txt"))));
+      async () => Array.from((await import("./main.js")).gameFile("/link/checked.txt"))));
 }
 
 // The page's check of the level as it stands against tovalen-check's on the bytes checked.

@@ -1,29 +1,10 @@
 // The rules the page's JavaScript keeps (scripts/lint runs ESLint with this file): mistakes a
 // browser would not report (undefined and unused names, unreachable code, loose comparison),
 // the plain modern style of the project (const and let, strict mode in classic scripts), and
-// nothing the page's Content Security Policy would refuse (eval and its kin).
-import { readFileSync, readdirSync } from "node:fs";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
-
+// nothing the page's Content Security Policy would refuse (eval and its kin). The page's
+// scripts are ES modules: what one needs of another it imports, so no name is shared through
+// the browser's globals.
 import globals from "globals";
-
-// The names the page's classic scripts share through the window, read from the files that
-// define them: what each script of web/ declares at its top level, and the module factories
-// of the emscripten builds (their EXPORT_NAME in web/CMakeLists.txt).
-const web = join(dirname(fileURLToPath(import.meta.url)), "../../web");
-const shared = {};
-for (const file of readdirSync(web).filter((name) => name.endsWith(".js"))) {
-  const text = readFileSync(join(web, file), "utf8");
-  for (const [, name] of text.matchAll(/^(?:const|let|var|function|class)\s+([\w$]+)/gm)) {
-    shared[name] = "readonly";
-  }
-}
-for (const [, name] of readFileSync(join(web, "CMakeLists.txt"), "utf8").matchAll(
-  /EXPORT_NAME=([\w$]+)/g,
-)) {
-  shared[name] = "readonly";
-}
 
 const rules = {
   "no-undef": "error",
@@ -56,23 +37,33 @@ export default [
     rules,
   },
   {
-    // The page's classic scripts and workers: a name declared at the top level of one is
-    // there for the others, so only names inside functions must be used where declared.
+    // The page's modules, its checker's worker among them.
     files: ["web/**/*.js"],
-    languageOptions: { sourceType: "script", globals: { ...globals.browser, ...shared } },
-    rules: {
-      strict: ["error", "global"],
-      "no-redeclare": ["error", { builtinGlobals: false }],
-      "no-unused-vars": ["error", { vars: "local", args: "after-used", caughtErrors: "none" }],
-    },
-  },
-  {
-    files: ["web/sw.js"],
-    languageOptions: { globals: globals.serviceworker },
+    languageOptions: { sourceType: "module", globals: globals.browser },
   },
   {
     files: ["web/*-worker.js"],
     languageOptions: { globals: globals.worker },
+  },
+  {
+    // The service worker is a classic script of its own.
+    files: ["web/sw.js"],
+    languageOptions: { sourceType: "script", globals: globals.serviceworker },
+    rules: { strict: ["error", "global"] },
+  },
+  {
+    // The functions the C++ side imports: emscripten's --js-library file, whose functions run
+    // inside the program's own module with the names its runtime gives them.
+    files: ["web/library.js"],
+    languageOptions: {
+      sourceType: "script",
+      globals: {
+        mergeInto: "readonly", LibraryManager: "readonly", Module: "readonly",
+        Asyncify: "readonly", UTF8ToString: "readonly", lengthBytesUTF8: "readonly",
+        stringToUTF8: "readonly", HEAPU8: "readonly", HEAPU32: "readonly", _malloc: "readonly",
+        tovalenText: "readonly", postMessage: "readonly", process: "readonly",
+      },
+    },
   },
   {
     // Node programs: the page's server and the browser tests, whose callbacks run in the page.

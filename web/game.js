@@ -1,0 +1,132 @@
+// The game: the one module that names tovalen.wasm's exports. It creates the program, keeps its
+// event queue (the game handles one event at a time, each call waiting for the one before it),
+// makes every call into it and reads and writes its files. The body's data-busy says whether
+// any event is waiting, for anything (the tests among them) that must wait until the game is
+// idle.
+import createTovalen from "./tovalen.js";
+
+// Compiles tovalen.wasm while it downloads (index.html has it fetched from its first bytes).
+// Streaming compilation wants the type application/wasm, which not every server gives.
+function instantiateWasm(failed) {
+  return (imports, receive) => {
+    fetch("tovalen.wasm").then((response) => {
+      if (!response.ok) throw new Error("tovalen.wasm: " + response.status);
+      const program = new Response(response.body,
+                                   { headers: { "Content-Type": "application/wasm" } });
+      return WebAssembly.instantiateStreaming(program, imports);
+    }).then((result) => receive(result.instance, result.module), failed);
+    return {};
+  };
+}
+
+// stopped(error) is told when a call into the game fails, failed(error) when the program cannot
+// be made at all.
+export function createGame({ stopped, failed }) {
+  let program = null;
+  let queue = Promise.resolve();
+  let pending = 0;
+  let ended = false;
+  let running = false;
+  // The version chosen at start-up, 1 the game or 2 the editor; 0 until then.
+  let version = 0;
+
+  // Queues call after every event given so far; the promise settles once it has run.
+  function send(call) {
+    ++pending;
+    document.body.dataset.busy = "true";
+    const next = queue.then(() => (ended ? undefined : call())).finally(() => {
+      if (--pending === 0) document.body.dataset.busy = "false";
+    });
+    queue = next.catch(stopped);
+    return next;
+  }
+
+  const later = (name, types = [], args = []) =>
+    program.ccall(name, "number", types, args, { async: true });
+  const now = (name, types = [], args = []) => program.ccall(name, "number", types, args);
+
+  // Makes the folders of path that are not there yet.
+  function makeFolders(path) {
+    let at = "";
+    for (const part of path.split("/").filter(Boolean)) {
+      at += "/" + part;
+      if (!program.FS.analyzePath(at).exists) program.FS.mkdir(at);
+    }
+  }
+
+  const files = {
+    write(path, bytes) {
+      makeFolders(path.slice(0, path.lastIndexOf("/")));
+      program.FS.writeFile(path, bytes);
+    },
+    read: (path) => program.FS.readFile(path),
+    remove(path) {
+      if (program.FS.analyzePath(path).exists) program.FS.unlink(path);
+    },
+    makeFolders,
+    // The files of folder whose names pass test, sorted; none when the folder cannot be read.
+    list(folder, test) {
+      let names = [];
+      try {
+        names = program.FS.readdir(folder);
+      } catch (error) {
+        return [];
+      }
+      return names.filter((name) => name !== "." && name !== ".." && test(name) &&
+                                    program.FS.isFile(program.FS.stat(folder + "/" + name).mode))
+          .sort();
+    },
+  };
+
+  // The form's description (tovalen_form): the window, its menus, the folders and the facts
+  // the page needs of the game. The program answers the page's services once start() has them.
+  async function load() {
+    program = await createTovalen({ instantiateWasm: instantiateWasm(failed) });
+    return JSON.parse(program.UTF8ToString(now("tovalen_form")));
+  }
+
+  return {
+    load,
+    send,
+    files,
+    idle: () => pending === 0,
+    // Whether the game runs and takes events: started, and not ended by Exit.
+    running: () => running && !ended,
+    version: () => version,
+    // Shows the window: the start-up questions come first. seed null takes it from the clock.
+    start(services, seed) {
+      program.services = services;
+      return send(() => later("tovalen_start", ["number", "number"],
+                              [seed === null ? 0 : 1, seed === null ? 0 : seed]));
+    },
+    // The start is over: the menus and the files are there, so the game takes events.
+    started() {
+      running = true;
+      version = now("tovalen_version");
+    },
+    end() {
+      ended = true;
+    },
+    key: (code) => send(() => later("tovalen_key", ["number"], [code])),
+    release: (x, y, button) =>
+      send(() => later("tovalen_release", ["number", "number", "number"], [button, x, y])),
+    menu: (name) => send(() => later("tovalen_menu", ["string"], [name])),
+    // These run inside the queue, from a call given to send.
+    openLevel: (path) => later("tovalen_open_level", ["string"], [path]),
+    restart: () => later("tovalen_restart"),
+    replayBegin: async (path) => (await later("tovalen_replay_begin", ["string"], [path])) === 1,
+    replayEnd: () => later("tovalen_replay_end"),
+    keepRestartPoint: () => now("tovalen_keep_restart_point"),
+    // The number of the restart point: it changes when a level is loaded and when the page
+    // checks the level; 0 before the first.
+    restartPoint: () => now("tovalen_restart_point"),
+    // How many times the game has been won so far.
+    wins: () => now("tovalen_wins"),
+    // The level as it stands now, exactly as Save would write it, written to path; null if it
+    // cannot be.
+    levelBytes(path) {
+      if (now("tovalen_write_level", ["string"], [path]) !== 1) return null;
+      return program.FS.readFile(path);
+    },
+  };
+}

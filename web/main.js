@@ -1,0 +1,159 @@
+// The page's entry: creates its parts, hands each what it needs, and starts the game. Each part
+// is a module of its own: the game (game.js), the form on the page (form.js), the boxes
+// (boxes.js), the file dialogs (dialogs.js), links (links.js), menus (menus.js), input
+// (input.js), layout (layout.js), touch (touch.js), storage (storage.js) and the check panel
+// (checker.js).
+import { createBoxes } from "./boxes.js";
+import { createCheckPanel } from "./checker.js";
+import { createDialogs } from "./dialogs.js";
+import { createForm } from "./form.js";
+import { createGame } from "./game.js";
+import { createInput, keyCode } from "./input.js";
+import * as layout from "./layout.js";
+import { createLinks } from "./links.js";
+import * as menus from "./menus.js";
+import * as storage from "./storage.js";
+import { createTouch } from "./touch.js";
+
+const status = document.getElementById("PageStatus");
+const say = (text) => {
+  status.textContent = text;
+};
+const cannotStart = (error) => say("The game could not start: " + error);
+
+function seedFromQuery() {
+  const seed = new URLSearchParams(location.search).get("seed");
+  if (seed === null || !/^[0-9]{1,10}$/.test(seed) || Number(seed) > 4294967295) return null;
+  return Number(seed);
+}
+
+async function fetchBytes(path) {
+  const response = await fetch(path);
+  if (!response.ok) throw new Error(path + ": " + response.status);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// Keeps the site in the browser (sw.js), so that the page opens and plays without a network.
+// A new build is installed beside the running one and takes over once every page of the
+// game has been closed, so that no page mixes the files of two builds.
+function keepOffline() {
+  if (!("serviceWorker" in navigator)) return;
+  navigator.serviceWorker.register("sw.js").then((registration) => {
+    registration.addEventListener("updatefound", () => {
+      const worker = registration.installing;
+      worker.addEventListener("statechange", () => {
+        if (worker.state === "installed" && navigator.serviceWorker.controller) {
+          say("A new version is ready: it starts once this page is closed.");
+        }
+      });
+    });
+  }, (error) => {
+    say("The page will not open without a network: " + error);
+  });
+}
+
+// The parts of the page, made from the form's description.
+function createParts(game, form) {
+  const view = createForm(form);
+  const boxes = createBoxes(form.inputLimit, menus.close);
+  const dialogs = createDialogs({ files: game.files, form, say, before: menus.close });
+  const input = createInput({ game, menus, form: view });
+  const message = (text, error) => boxes.message(form.title, text, error);
+  const links = createLinks({ game, form, message, say });
+  const panel = createCheckPanel({ game, input, links, form });
+  return { view, boxes, dialogs, input, links, panel };
+}
+
+// The page's side of the game's services (web/library.js calls them). The message and input
+// boxes answer only once the tiles are in the game's files, which the answer may need.
+function services(game, { view, boxes, dialogs }, tilesWritten) {
+  const afterTiles = (box) => async (...args) => {
+    const answer = await box(...args);
+    await tilesWritten.catch(() => {});
+    return answer;
+  };
+  return {
+    message: afterTiles(boxes.message), input: afterTiles(boxes.input), confirm: boxes.confirm,
+    open: dialogs.open, save: dialogs.save, stored: dialogs.stored, store: dialogs.store,
+    label: view.label, present: view.present, focus: view.focus,
+    popup: (x, y) => menus.showPopup(view.pagePoint(x, y)),
+    close() {
+      game.end();
+      menus.close();
+      view.showEnded();
+    },
+  };
+}
+
+// The shipped levels, for the Load dialog.
+async function writeShippedLevels(game, form) {
+  const levels = await (await fetch("levels.json")).json();
+  await Promise.all(levels.map(async (name) => {
+    game.files.write(form.folders.levels + "/" + name,
+                     await fetchBytes(form.folders.levels.slice(1) + "/" + name));
+  }));
+}
+
+const game = createGame({ stopped: (error) => say("The game stopped: " + error),
+                          failed: cannotStart });
+
+// The one way into the page from outside it, for the browser tests (they reach it with
+// import("./main.js")): a file of the game's as it is now, such as the bytes a check was given.
+export const gameFile = (path) => game.files.read(path);
+
+async function start() {
+  const form = await game.load();
+  const parts = createParts(game, form);
+  layout.start(form);
+  for (const folder of Object.values(form.folders)) game.files.makeFolders(folder);
+  // The tiles are read as soon as the start-up questions are answered, so they need not be
+  // there before the first box. A tile that cannot be fetched is left to the game, which
+  // reports it as it does a missing file.
+  const tiles = Promise.all(form.tiles.map(async (path) => {
+    const bytes = await fetchBytes(path.slice(1));
+    game.files.write(path, bytes);
+    return [path, bytes];
+  }));
+  const copyLink = document.getElementById("CopyLink");
+  copyLink.addEventListener("click", parts.links.copyLink);
+  window.addEventListener("hashchange", parts.links.openAddress);
+
+  const shown = game.start(services(game, parts, tiles), seedFromQuery());
+  // The rest waits until the page has nothing else to do (as while the start-up boxes wait
+  // for their answers) or the first picture is drawn, whichever comes first: the menus
+  // (their pictures decoded side by side first), the shipped levels and the levels kept in
+  // this browser, all there before the first event after the start.
+  await new Promise((resolve) => {
+    if ("requestIdleCallback" in window) requestIdleCallback(resolve);
+    shown.then(resolve, resolve);
+  });
+  const pictures = tiles.then((files) => Promise.all(
+      files.map(async ([path, bytes]) => [path, await menus.tilePicture(bytes)])));
+  await Promise.all([
+    shown,
+    pictures.then((pairs) => {
+      menus.build(form, parts.input.menu, new Map(pairs), parts.view.canvas);
+      createTouch(document.getElementById("Client"), parts.view.canvas, {
+        press: (code) => parts.input.key(keyCode(code)) !== null,
+        idle: game.idle,
+        version: game.version,
+        showPad: layout.showPad,
+      });
+    }),
+    writeShippedLevels(game, form),
+    storage.start(),
+  ]);
+  if (storage.startProblem() !== null) {
+    say("The levels saved in this browser could not be read: " + storage.startProblem());
+  }
+  game.started();
+  parts.view.showVersion(game.version());
+  copyLink.disabled = !game.running();
+  parts.panel.started();
+  await parts.links.openAddress();
+  document.body.dataset.ready = "true";
+  keepOffline();
+}
+
+document.getElementById("StartAgain").addEventListener("click", () => location.reload());
+start().catch(cannotStart);
