@@ -129,145 +129,153 @@ function offerDownload(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
-// files: the game's files (web/game.js); form: the form's description; say(text) the status
-// line; before() runs as a dialog opens.
-export function createDialogs({ files, form, say, before }) {
-  const { folders } = form;
-  // The one file a level is read from when it comes from the storage or the player's files.
-  const loadingPath = folders.upload + "/level.txt";
+// What the dialogs work with, given once by createDialogs: the game's files (web/game.js), the
+// form's description and its folders, the status line's say(text), and before(), which runs
+// as a dialog opens; and the one file a level is read from when it comes from the storage or
+// the player's files.
+let files = null;
+let form = null;
+let folders = null;
+let say = null;
+let before = null;
+let loadingPath = "";
 
-  // The button and hidden picker for a level from the player's own files; chosen(path) once
-  // the part of it a level can need is in the game's files (a file that cannot be read is, for
-  // the game, no file).
-  function fromFile(accept, chosen) {
-    const picker = document.createElement("input");
-    picker.type = "file";
-    picker.id = "FromFile";
-    picker.hidden = true;
-    if (accept !== "") picker.accept = accept;
-    picker.addEventListener("change", async () => {
-      const file = picker.files[0];
-      if (!file) return;
-      try {
-        files.write(loadingPath, await storage.levelPart(file, form.levelLines, form.longestLine));
-      } catch (error) {
-        files.remove(loadingPath);
-      }
-      chosen(loadingPath);
-    });
-    const opener = button("From a file\u2026", "FromFile", () => picker.click());
-    opener.classList.add("from-file");
-    return { picker, opener };
-  }
-
-  function openDialog(titleText, filter, saved) {
-    return modal(titleText, "files open-level", (body, buttons, finish, dialogForm) => {
-      let chosen = null;
-      const openButton = button("Open", "Open", () => {});
-      openButton.type = "submit";
-      openButton.disabled = true;
-      const pick = (path) => {
-        chosen = path;
-        openButton.disabled = false;
-      };
-      body.append(fileList("Shipped levels", folders.levels,
-                           files.list(folders.levels, filter.test), pick, finish));
-      body.append(fileList("Saved in this browser", folders.saved, saved.names, pick, finish));
-      for (const note of storageNotes(saved.problem)) {
-        const words = document.createElement("p");
-        words.className = "storage-note";
-        words.textContent = note;
-        body.append(words);
-      }
-      const { picker, opener } = fromFile(filter.accept, finish);
-      body.append(picker);
-      buttons.append(opener, openButton, button("Cancel", "Cancel", () => finish(null)));
-      dialogForm.addEventListener("submit", (event) => {
-        event.preventDefault();
-        if (chosen) finish(chosen);
-      });
-      fileKeys(body.closest("dialog"));
-      return () => {
-        const first = body.querySelector(".files li[data-file]");
-        if (first) first.focus();
-      };
-    }, null, before);
-  }
-
-  // Load's dialog: the path the game is to read, or null. A saved level chosen is copied from
-  // the storage, as it is now, for the game to read (none there: the game finds no file).
-  async function open(titleText, filterText) {
-    const filter = parseFilter(filterText);
-    const chosen = await openDialog(titleText, filter, await savedLevels(filter.test));
-    if (chosen === null || !chosen.startsWith(folders.saved + "/")) return chosen;
-    let bytes = null;
+// The button and hidden picker for a level from the player's own files; chosen(path) once
+// the part of it a level can need is in the game's files (a file that cannot be read is, for
+// the game, no file).
+function fromFile(accept, chosen) {
+  const picker = document.createElement("input");
+  picker.type = "file";
+  picker.id = "FromFile";
+  picker.hidden = true;
+  if (accept !== "") picker.accept = accept;
+  picker.addEventListener("change", async () => {
+    const file = picker.files[0];
+    if (!file) return;
     try {
-      bytes = await storage.read(chosen.slice(folders.saved.length + 1));
+      files.write(loadingPath, await storage.levelPart(file, form.levelLines, form.longestLine));
     } catch (error) {
-      say("The level could not be read from this browser: " + storage.reason(error));
-    }
-    if (bytes === null) {
       files.remove(loadingPath);
-    } else {
-      files.write(loadingPath, bytes);
     }
-    return loadingPath;
-  }
+    chosen(loadingPath);
+  });
+  const opener = button("From a file\u2026", "FromFile", () => picker.click());
+  opener.classList.add("from-file");
+  return { picker, opener };
+}
 
-  // Save's dialog: the name typed, or null.
-  async function save(titleText, preset, filterText) {
-    const saved = await savedLevels(parseFilter(filterText).test);
-    return modal(titleText, "files save-level", (body, buttons, finish, dialogForm) => {
-      const field = textField("FileName", preset, form.inputLimit);
-      const saveButton = button("Save", "Save", () => {});
-      saveButton.type = "submit";
-      const accept = () => {
-        if (field.value !== "") finish(field.value);
-      };
-      const update = () => {
-        saveButton.disabled = field.value === "";
-      };
-      field.addEventListener("input", update);
-      const choose = (then) => (path, name) => {
-        field.value = name;
-        then();
-      };
-      body.append(fileList("Saved in this browser", folders.saved, saved.names, choose(update),
-                           choose(accept)));
-      body.append(labelled("File name:", field));
-      buttons.append(saveButton, button("Cancel", "Cancel", () => finish(null)));
-      dialogForm.addEventListener("submit", (event) => {
-        event.preventDefault();
-        accept();
-      });
-      fileKeys(body.closest("dialog"));
-      update();
-      return () => {
-        field.focus();
-        field.select();
-      };
-    }, null, before);
-  }
-
-  // A level Save wrote at path: kept as its own record in this browser's storage, and offered
-  // as a download whether or not the storage kept it. Gives 0 when kept, else 1 for a full
-  // storage, 2 for a storage that refuses the page, 3 for any other failure.
-  async function store(path) {
-    const name = path.slice(path.lastIndexOf("/") + 1);
-    const bytes = files.read(path);
-    files.remove(path);
-    let failure = 0;
-    try {
-      await storage.write(name, bytes);
-      say("Saved " + name + " in this browser.");
-    } catch (error) {
-      failure = { full: 1, refused: 2 }[storage.failureKind(error)] ?? 3;
-      say("Not saved in this browser (" + storage.reason(error) + "): " + name +
-          " is offered as a download.");
+function openDialog(titleText, filter, saved) {
+  return modal(titleText, "files open-level", (body, buttons, finish, dialogForm) => {
+    let chosen = null;
+    const openButton = button("Open", "Open", () => {});
+    openButton.type = "submit";
+    openButton.disabled = true;
+    const pick = (path) => {
+      chosen = path;
+      openButton.disabled = false;
+    };
+    body.append(fileList("Shipped levels", folders.levels,
+                         files.list(folders.levels, filter.test), pick, finish));
+    body.append(fileList("Saved in this browser", folders.saved, saved.names, pick, finish));
+    for (const note of storageNotes(saved.problem)) {
+      const words = document.createElement("p");
+      words.className = "storage-note";
+      words.textContent = note;
+      body.append(words);
     }
-    offerDownload(name, bytes);
-    return failure;
-  }
+    const { picker, opener } = fromFile(filter.accept, finish);
+    body.append(picker);
+    buttons.append(opener, openButton, button("Cancel", "Cancel", () => finish(null)));
+    dialogForm.addEventListener("submit", (event) => {
+      event.preventDefault();
+      if (chosen) finish(chosen);
+    });
+    fileKeys(body.closest("dialog"));
+    return () => {
+      const first = body.querySelector(".files li[data-file]");
+      if (first) first.focus();
+    };
+  }, null, before);
+}
 
+// Load's dialog: the path the game is to read, or null. A saved level chosen is copied from
+// the storage, as it is now, for the game to read (none there: the game finds no file).
+async function open(titleText, filterText) {
+  const filter = parseFilter(filterText);
+  const chosen = await openDialog(titleText, filter, await savedLevels(filter.test));
+  if (chosen === null || !chosen.startsWith(folders.saved + "/")) return chosen;
+  let bytes = null;
+  try {
+    bytes = await storage.read(chosen.slice(folders.saved.length + 1));
+  } catch (error) {
+    say("The level could not be read from this browser: " + storage.reason(error));
+  }
+  if (bytes === null) {
+    files.remove(loadingPath);
+  } else {
+    files.write(loadingPath, bytes);
+  }
+  return loadingPath;
+}
+
+// Save's dialog: the name typed, or null.
+async function save(titleText, preset, filterText) {
+  const saved = await savedLevels(parseFilter(filterText).test);
+  return modal(titleText, "files save-level", (body, buttons, finish, dialogForm) => {
+    const field = textField("FileName", preset, form.inputLimit);
+    const saveButton = button("Save", "Save", () => {});
+    saveButton.type = "submit";
+    const accept = () => {
+      if (field.value !== "") finish(field.value);
+    };
+    const update = () => {
+      saveButton.disabled = field.value === "";
+    };
+    field.addEventListener("input", update);
+    const choose = (then) => (path, name) => {
+      field.value = name;
+      then();
+    };
+    body.append(fileList("Saved in this browser", folders.saved, saved.names, choose(update),
+                         choose(accept)));
+    body.append(labelled("File name:", field));
+    buttons.append(saveButton, button("Cancel", "Cancel", () => finish(null)));
+    dialogForm.addEventListener("submit", (event) => {
+      event.preventDefault();
+      accept();
+    });
+    fileKeys(body.closest("dialog"));
+    update();
+    return () => {
+      field.focus();
+      field.select();
+    };
+  }, null, before);
+}
+
+// A level Save wrote at path: kept as its own record in this browser's storage, and offered
+// as a download whether or not the storage kept it. Gives 0 when kept, else 1 for a full
+// storage, 2 for a storage that refuses the page, 3 for any other failure.
+async function store(path) {
+  const name = path.slice(path.lastIndexOf("/") + 1);
+  const bytes = files.read(path);
+  files.remove(path);
+  let failure = 0;
+  try {
+    await storage.write(name, bytes);
+    say("Saved " + name + " in this browser.");
+  } catch (error) {
+    failure = { full: 1, refused: 2 }[storage.failureKind(error)] ?? 3;
+    say("Not saved in this browser (" + storage.reason(error) + "): " + name +
+        " is offered as a download.");
+  }
+  offerDownload(name, bytes);
+  return failure;
+}
+
+export function createDialogs(parts) {
+  ({ files, form, say, before } = parts);
+  folders = form.folders;
+  loadingPath = folders.upload + "/level.txt";
   return { open, save, store, stored: storage.stored };
 }

@@ -2,6 +2,28 @@
 // ScoreL, the header's version and status line, and the page shown once the game has ended.
 const element = (id) => document.getElementById(id);
 
+// The version chosen at start, in the header and in the page's title.
+function showVersion(version) {
+  const name = { 1: "Game", 2: "Level editor" }[version];
+  if (name === undefined) return;
+  element("PageVersion").textContent = name;
+  document.title = "Tovalen \u2013 " + name;
+}
+
+// The game took the keyboard's focus: nothing of the page keeps it.
+function focus() {
+  if (document.activeElement && document.activeElement !== document.body) {
+    document.activeElement.blur();
+  }
+}
+
+function showEnded() {
+  element("MainScr").hidden = true;
+  element("CopyLink").disabled = true;
+  element("Ended").hidden = false;
+  element("StartAgain").focus();
+}
+
 export function createForm(form) {
   const canvas = element("M");
   const context = canvas.getContext("2d", { alpha: false });
@@ -46,24 +68,8 @@ export function createForm(form) {
     say(text) {
       status.textContent = text;
     },
-    // The version chosen at start, in the header and in the page's title.
-    showVersion(version) {
-      const name = { 1: "Game", 2: "Level editor" }[version];
-      if (name === undefined) return;
-      element("PageVersion").textContent = name;
-      document.title = "Tovalen \u2013 " + name;
-    },
-    // The game took the keyboard's focus: nothing of the page keeps it.
-    focus() {
-      if (document.activeElement && document.activeElement !== document.body) {
-        document.activeElement.blur();
-      }
-    },
-    showEnded() {
-      element("MainScr").hidden = true;
-      element("CopyLink").disabled = true;
-      element("Ended").hidden = false;
-      element("StartAgain").focus();
-    },
+    showVersion,
+    focus,
+    showEnded,
   };
 }

@@ -19,114 +19,111 @@ function instantiateWasm(failed) {
   };
 }
 
-// stopped(error) is told when a call into the game fails, failed(error) when the program cannot
-// be made at all.
-export function createGame({ stopped, failed }) {
-  let program = null;
-  let queue = Promise.resolve();
-  let pending = 0;
-  let ended = false;
-  let running = false;
-  // The version chosen at start-up, 1 the game or 2 the editor; 0 until then.
-  let version = 0;
+let program = null;
+let queue = Promise.resolve();
+let pending = 0;
+let ended = false;
+let isRunning = false;
+// The version chosen at start-up, 1 the game or 2 the editor; 0 until then.
+let chosenVersion = 0;
+// Told when a call into the game fails.
+let stopped = () => {};
 
-  // Queues call after every event given so far; the promise settles once it has run.
-  function send(call) {
-    ++pending;
-    document.body.dataset.busy = "true";
-    const next = queue.then(() => (ended ? undefined : call())).finally(() => {
-      if (--pending === 0) document.body.dataset.busy = "false";
-    });
-    queue = next.catch(stopped);
-    return next;
+// Queues call after every event given so far; the promise settles once it has run.
+export function send(call) {
+  ++pending;
+  document.body.dataset.busy = "true";
+  const next = queue.then(() => (ended ? undefined : call())).finally(() => {
+    if (--pending === 0) document.body.dataset.busy = "false";
+  });
+  queue = next.catch((error) => stopped(error));
+  return next;
+}
+
+const later = (name, types = [], args = []) =>
+  program.ccall(name, "number", types, args, { async: true });
+const now = (name, types = [], args = []) => program.ccall(name, "number", types, args);
+
+// Makes the folders of path that are not there yet.
+function makeFolders(path) {
+  let at = "";
+  for (const part of path.split("/").filter(Boolean)) {
+    at += "/" + part;
+    if (!program.FS.analyzePath(at).exists) program.FS.mkdir(at);
   }
+}
 
-  const later = (name, types = [], args = []) =>
-    program.ccall(name, "number", types, args, { async: true });
-  const now = (name, types = [], args = []) => program.ccall(name, "number", types, args);
-
-  // Makes the folders of path that are not there yet.
-  function makeFolders(path) {
-    let at = "";
-    for (const part of path.split("/").filter(Boolean)) {
-      at += "/" + part;
-      if (!program.FS.analyzePath(at).exists) program.FS.mkdir(at);
+export const files = {
+  write(path, bytes) {
+    makeFolders(path.slice(0, path.lastIndexOf("/")));
+    program.FS.writeFile(path, bytes);
+  },
+  read: (path) => program.FS.readFile(path),
+  remove(path) {
+    if (program.FS.analyzePath(path).exists) program.FS.unlink(path);
+  },
+  makeFolders,
+  // The files of folder whose names pass test, sorted; none when the folder cannot be read.
+  list(folder, test) {
+    let names = [];
+    try {
+      names = program.FS.readdir(folder);
+    } catch (error) {
+      return [];
     }
-  }
+    return names.filter((name) => name !== "." && name !== ".." && test(name) &&
+                                  program.FS.isFile(program.FS.stat(folder + "/" + name).mode))
+        .sort();
+  },
+};
 
-  const files = {
-    write(path, bytes) {
-      makeFolders(path.slice(0, path.lastIndexOf("/")));
-      program.FS.writeFile(path, bytes);
-    },
-    read: (path) => program.FS.readFile(path),
-    remove(path) {
-      if (program.FS.analyzePath(path).exists) program.FS.unlink(path);
-    },
-    makeFolders,
-    // The files of folder whose names pass test, sorted; none when the folder cannot be read.
-    list(folder, test) {
-      let names = [];
-      try {
-        names = program.FS.readdir(folder);
-      } catch (error) {
-        return [];
-      }
-      return names.filter((name) => name !== "." && name !== ".." && test(name) &&
-                                    program.FS.isFile(program.FS.stat(folder + "/" + name).mode))
-          .sort();
-    },
-  };
+// Makes the program and gives the form's description (tovalen_form): the window, its menus, the
+// folders and the facts the page needs of the game. stopped(error) is told when a call into the
+// game fails, failed(error) when the program cannot be made at all. The program answers the
+// page's services once start() has them.
+export async function load(told) {
+  stopped = told.stopped;
+  program = await createTovalen({ instantiateWasm: instantiateWasm(told.failed) });
+  return JSON.parse(program.UTF8ToString(now("tovalen_form")));
+}
 
-  // The form's description (tovalen_form): the window, its menus, the folders and the facts
-  // the page needs of the game. The program answers the page's services once start() has them.
-  async function load() {
-    program = await createTovalen({ instantiateWasm: instantiateWasm(failed) });
-    return JSON.parse(program.UTF8ToString(now("tovalen_form")));
-  }
-
-  return {
-    load,
-    send,
-    files,
-    idle: () => pending === 0,
-    // Whether the game runs and takes events: started, and not ended by Exit.
-    running: () => running && !ended,
-    version: () => version,
-    // Shows the window: the start-up questions come first. seed null takes it from the clock.
-    start(services, seed) {
-      program.services = services;
-      return send(() => later("tovalen_start", ["number", "number"],
-                              [seed === null ? 0 : 1, seed === null ? 0 : seed]));
-    },
-    // The start is over: the menus and the files are there, so the game takes events.
-    started() {
-      running = true;
-      version = now("tovalen_version");
-    },
-    end() {
-      ended = true;
-    },
-    key: (code) => send(() => later("tovalen_key", ["number"], [code])),
-    release: (x, y, button) =>
-      send(() => later("tovalen_release", ["number", "number", "number"], [button, x, y])),
-    menu: (name) => send(() => later("tovalen_menu", ["string"], [name])),
-    // These run inside the queue, from a call given to send.
-    openLevel: (path) => later("tovalen_open_level", ["string"], [path]),
-    restart: () => later("tovalen_restart"),
-    replayBegin: async (path) => (await later("tovalen_replay_begin", ["string"], [path])) === 1,
-    replayEnd: () => later("tovalen_replay_end"),
-    keepRestartPoint: () => now("tovalen_keep_restart_point"),
-    // The number of the restart point: it changes when a level is loaded and when the page
-    // checks the level; 0 before the first.
-    restartPoint: () => now("tovalen_restart_point"),
-    // How many times the game has been won so far.
-    wins: () => now("tovalen_wins"),
-    // The level as it stands now, exactly as Save would write it, written to path; null if it
-    // cannot be.
-    levelBytes(path) {
-      if (now("tovalen_write_level", ["string"], [path]) !== 1) return null;
-      return program.FS.readFile(path);
-    },
-  };
+export const idle = () => pending === 0;
+// Whether the game runs and takes events: started, and not ended by Exit.
+export const running = () => isRunning && !ended;
+export const version = () => chosenVersion;
+// Shows the window: the start-up questions come first. seed null takes it from the clock.
+export function start(services, seed) {
+  program.services = services;
+  return send(() => later("tovalen_start", ["number", "number"],
+                          [seed === null ? 0 : 1, seed === null ? 0 : seed]));
+}
+// The start is over: the menus and the files are there, so the game takes events.
+export function started() {
+  isRunning = true;
+  chosenVersion = now("tovalen_version");
+}
+export function end() {
+  ended = true;
+}
+export const key = (code) => send(() => later("tovalen_key", ["number"], [code]));
+export const release = (x, y, button) =>
+  send(() => later("tovalen_release", ["number", "number", "number"], [button, x, y]));
+export const menu = (name) => send(() => later("tovalen_menu", ["string"], [name]));
+// These run inside the queue, from a call given to send.
+export const openLevel = (path) => later("tovalen_open_level", ["string"], [path]);
+export const restart = () => later("tovalen_restart");
+export const replayBegin = async (path) =>
+  (await later("tovalen_replay_begin", ["string"], [path])) === 1;
+export const replayEnd = () => later("tovalen_replay_end");
+export const keepRestartPoint = () => now("tovalen_keep_restart_point");
+// The number of the restart point: it changes when a level is loaded and when the page checks
+// the level; 0 before the first.
+export const restartPoint = () => now("tovalen_restart_point");
+// How many times the game has been won so far.
+export const wins = () => now("tovalen_wins");
+// The level as it stands now, exactly as Save would write it, written to path; null if it
+// cannot be.
+export function levelBytes(path) {
+  if (now("tovalen_write_level", ["string"], [path]) !== 1) return null;
+  return program.FS.readFile(path);
 }

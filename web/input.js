@@ -50,104 +50,110 @@ function visible(element) {
   return element.getClientRects().length > 0 && getComputedStyle(element).visibility !== "hidden";
 }
 
-// game: web/game.js; menus: web/menus.js; form: web/form.js (the picture and its points).
-export function createInput({ game, menus, form }) {
-  const canvas = form.canvas;
-  const listeners = [];
-  // The replay that has the game's input to itself, or null: the player's is refused meanwhile.
-  let held = null;
-  let pressed = null;
+// What the input works with, given once by createInput: the game (web/game.js), the menus
+// (web/menus.js) and the form on the page (web/form.js: the picture and its points).
+let game = null;
+let menus = null;
+let form = null;
+let canvas = null;
+const listeners = [];
+// The replay that has the game's input to itself, or null: the player's is refused meanwhile.
+let held = null;
+// The pointer pressed on the picture, until it is released.
+let pressed = null;
 
-  // The one test: the game runs, no box or menu is open, and the input is the holder's.
-  const mayTake = (from) => game.running() && !boxOpen() && !menus.anyOpen() && held === from;
+// The one test: the game runs, no box or menu is open, and the input is the holder's.
+const mayTake = (from) => game.running() && !boxOpen() && !menus.anyOpen() && held === from;
 
-  function given(event, kind, value) {
-    game.send(() => {
-      for (const listener of listeners) listener(kind, value);
-    });
-    return event;
-  }
+function given(event, kind, value) {
+  game.send(() => {
+    for (const listener of listeners) listener(kind, value);
+  });
+  return event;
+}
 
-  // Each gives the game its event and the promise of its end, or null when refused.
-  function key(code, from = null) {
-    if (code === null || !mayTake(from)) return null;
-    return given(game.key(code), "key", code);
-  }
-  function release(x, y, button, from = null) {
-    if (!mayTake(from)) return null;
-    return given(game.release(x, y, button), "release", null);
-  }
-  function menu(name) {
-    if (!mayTake(null)) return null;
-    return given(game.menu(name), "menu", name);
-  }
+// Each gives the game its event and the promise of its end, or null when refused.
+function key(code, from = null) {
+  if (code === null || !mayTake(from)) return null;
+  return given(game.key(code), "key", code);
+}
+function release(x, y, button, from = null) {
+  if (!mayTake(from)) return null;
+  return given(game.release(x, y, button), "release", null);
+}
+function menu(name) {
+  if (!mayTake(null)) return null;
+  return given(game.menu(name), "menu", name);
+}
 
-  // The stops of the ring in Tab's order: the field, the menu bar, then every other control of
-  // the page that can take the focus and is shown, in the page's order.
-  function ring() {
-    const stops = [canvas, menus.barStop()];
-    for (const element of document.querySelectorAll(kFocusable)) {
-      if (element === canvas || menus.contains(element)) continue;
-      if (element.closest("dialog") || element.tabIndex < 0 || element.disabled) continue;
-      if (visible(element)) stops.push(element);
-    }
-    return stops;
+// The stops of the ring in Tab's order: the field, the menu bar, then every other control of
+// the page that can take the focus and is shown, in the page's order.
+function ring() {
+  const stops = [canvas, menus.barStop()];
+  for (const element of document.querySelectorAll(kFocusable)) {
+    if (element === canvas || menus.contains(element)) continue;
+    if (element.closest("dialog") || element.tabIndex < 0 || element.disabled) continue;
+    if (visible(element)) stops.push(element);
   }
+  return stops;
+}
 
-  function tab(event) {
-    if (!visible(canvas)) return false;
-    const stops = ring();
-    const focused = document.activeElement;
-    let at = stops.indexOf(focused);
-    if (menus.inBar(focused)) at = 1;
-    if (at < 0) at = 0;
+function tab(event) {
+  if (!visible(canvas)) return false;
+  const stops = ring();
+  const focused = document.activeElement;
+  let at = stops.indexOf(focused);
+  if (menus.inBar(focused)) at = 1;
+  if (at < 0) at = 0;
+  menus.close();
+  stops[(at + (event.shiftKey ? stops.length - 1 : 1)) % stops.length].focus();
+  return true;
+}
+
+// A box keeps every key (its own file keys included); then Tab, then the menus' keys; a key
+// on the page's header and panels is theirs; any other goes to the game.
+function onKeyDown(event) {
+  if (boxOpen() || !menus.built()) return;
+  if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    if (tab(event)) event.preventDefault();
+    return;
+  }
+  if (menus.key(event)) return;
+  if (event.target.closest && event.target.closest("#PageHeader, #CheckPanel, #Ended")) return;
+  const code = keyCode(event.code, event.key);
+  if (code === null || !mayTake(null)) return;
+  // Browser shortcuts (with Control or Meta, and the function keys) still work as well.
+  if (!event.ctrlKey && !event.metaKey && !/^F[0-9]+$/.test(event.code)) event.preventDefault();
+  key(code);
+}
+
+function onPointerDown(event) {
+  if (event.button > 2) return;
+  if (menus.anyOpen()) {
+    // The press that closes a menu goes no further, as on the desktop.
     menus.close();
-    stops[(at + (event.shiftKey ? stops.length - 1 : 1)) % stops.length].focus();
-    return true;
+    return;
   }
+  if (event.target !== canvas) return;
+  pressed = event.pointerId;
+  canvas.setPointerCapture(event.pointerId);
+}
 
-  // A box keeps every key (its own file keys included); then Tab, then the menus' keys; a key
-  // on the page's header and panels is theirs; any other goes to the game.
-  function onKeyDown(event) {
-    if (boxOpen() || !menus.built()) return;
-    if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) {
-      if (tab(event)) event.preventDefault();
-      return;
-    }
-    if (menus.key(event)) return;
-    if (event.target.closest && event.target.closest("#PageHeader, #CheckPanel, #Ended")) return;
-    const code = keyCode(event.code, event.key);
-    if (code === null || !mayTake(null)) return;
-    // Browser shortcuts (with Control or Meta, and the function keys) still work as well.
-    if (!event.ctrlKey && !event.metaKey && !/^F[0-9]+$/.test(event.code)) event.preventDefault();
-    key(code);
-  }
+function onPointerUp(event) {
+  if (pressed !== event.pointerId) return;
+  pressed = null;
+  if (event.button > 2) return;
+  const at = form.pictureAt(event.clientX, event.clientY);
+  release(at.x, at.y, event.button);
+}
 
-  function onPointerDown(event) {
-    if (event.button > 2) return;
-    if (menus.anyOpen()) {
-      // The press that closes a menu goes no further, as on the desktop.
-      menus.close();
-      return;
-    }
-    if (event.target !== canvas) return;
-    pressed = event.pointerId;
-    canvas.setPointerCapture(event.pointerId);
-  }
-
-  function onPointerUp(event) {
-    if (pressed !== event.pointerId) return;
-    pressed = null;
-    if (event.button > 2) return;
-    const at = form.pictureAt(event.clientX, event.clientY);
-    release(at.x, at.y, event.button);
-  }
-
+export function createInput(parts) {
+  ({ game, menus, form } = parts);
+  canvas = form.canvas;
   window.addEventListener("keydown", onKeyDown);
   document.addEventListener("pointerdown", onPointerDown);
   canvas.addEventListener("pointerup", onPointerUp);
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
-
   return {
     key, release, menu,
     // listener(kind, value) after each event the game handled: ("key", code),

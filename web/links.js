@@ -97,75 +97,82 @@ export function linkLetters(turnKeys) {
   };
 }
 
-// game: web/game.js; form: the form's description; message(text, error) shows a box; say(text)
-// the status line.
-export function createLinks({ game, form, message, say }) {
-  const letters = linkLetters(form.turnKeys);
-  const field = document.getElementById("LevelLink");
-  // Told after each link opened: opened(keys), keys the win it carries when its level loaded,
-  // else null.
-  const listeners = [];
+const field = document.getElementById("LevelLink");
+// What the links work with, given once by createLinks: the game (web/game.js), the form's
+// description, message(text, error), which shows a box, and say(text), the status line; and
+// the link letters of the form's turn keys.
+let game = null;
+let form = null;
+let message = null;
+let say = null;
+let letters = null;
+// Told after each link opened: opened(keys), keys the win it carries when its level loaded,
+// else null.
+const listeners = [];
 
-  async function openLink(code) {
-    const packed = code.length > kLongestLinkCode ? null : unbase64url(code);
-    const level = packed === null ? { broken: true } : await inflate(packed, kLargestLevelFile);
-    if (level.broken) {
-      await message("The level link is damaged: its code does not decode.", true);
-      return;
-    }
-    if (level.tooLarge) {
-      await message("The level link is refused: its level would be larger than " +
-                    kLargestLevelFile + " bytes, the most a level file can have.", true);
-      return;
-    }
-    const path = form.folders.link + "/level.txt";
-    game.files.write(path, level.bytes);
-    await game.openLevel(path);
+async function openLink(code) {
+  const packed = code.length > kLongestLinkCode ? null : unbase64url(code);
+  const level = packed === null ? { broken: true } : await inflate(packed, kLargestLevelFile);
+  if (level.broken) {
+    await message("The level link is damaged: its code does not decode.", true);
+    return;
   }
-
-  // Opens the link in the address, inside the game's queue; key presses it carries are checked
-  // before its level is read.
-  async function openAddress() {
-    const link = linkParts();
-    if (link === null) return;
-    const problem = link.keys === null ? null : letters.problem(link.keys);
-    if (problem !== null) {
-      await message("The link's key presses are damaged: " + problem, true);
-      return;
-    }
-    const before = game.restartPoint();
-    await openLink(link.code);
-    const loaded = game.restartPoint() !== before;
-    for (const listener of listeners) listener(loaded ? link.keys : null);
+  if (level.tooLarge) {
+    await message("The level link is refused: its level would be larger than " +
+                  kLargestLevelFile + " bytes, the most a level file can have.", true);
+    return;
   }
+  const path = form.folders.link + "/level.txt";
+  game.files.write(path, level.bytes);
+  await game.openLevel(path);
+}
 
-  // The level file's bytes as a link, with the key presses of a win when there are any.
-  async function levelLink(bytes, keys) {
-    const code = base64url(await deflate(bytes));
-    return location.origin + location.pathname + "#level=" + code + (keys ? "&keys=" + keys : "");
+// Opens the link in the address, inside the game's queue; key presses it carries are checked
+// before its level is read.
+async function openAddress() {
+  const link = linkParts();
+  if (link === null) return;
+  const problem = link.keys === null ? null : letters.problem(link.keys);
+  if (problem !== null) {
+    await message("The link's key presses are damaged: " + problem, true);
+    return;
   }
+  const before = game.restartPoint();
+  await openLink(link.code);
+  const loaded = game.restartPoint() !== before;
+  for (const listener of listeners) listener(loaded ? link.keys : null);
+}
 
-  // Puts a link in the header's field and on the clipboard.
-  async function showLink(link) {
-    field.value = link;
-    try {
-      await navigator.clipboard.writeText(link);
-      say("Link copied.");
-    } catch (error) {
-      field.select();
-      say("Link ready: copy it from the field.");
-    }
+// The level file's bytes as a link, with the key presses of a win when there are any.
+async function levelLink(bytes, keys) {
+  const code = base64url(await deflate(bytes));
+  return location.origin + location.pathname + "#level=" + code + (keys ? "&keys=" + keys : "");
+}
+
+// Puts a link in the header's field and on the clipboard.
+async function showLink(link) {
+  field.value = link;
+  try {
+    await navigator.clipboard.writeText(link);
+    say("Link copied.");
+  } catch (error) {
+    field.select();
+    say("Link ready: copy it from the field.");
   }
+}
 
-  async function copyLink() {
-    const bytes = game.levelBytes(form.folders.link + "/current.txt");
-    if (bytes === null) {
-      say("The level could not be written for its link.");
-      return;
-    }
-    await showLink(await levelLink(bytes));
+async function copyLink() {
+  const bytes = game.levelBytes(form.folders.link + "/current.txt");
+  if (bytes === null) {
+    say("The level could not be written for its link.");
+    return;
   }
+  await showLink(await levelLink(bytes));
+}
 
+export function createLinks(parts) {
+  ({ game, form, message, say } = parts);
+  letters = linkLetters(form.turnKeys);
   return {
     letters,
     openAddress: () => game.send(openAddress),

@@ -7,7 +7,7 @@ import { createBoxes } from "./boxes.js";
 import { createCheckPanel } from "./checker.js";
 import { createDialogs } from "./dialogs.js";
 import { createForm } from "./form.js";
-import { createGame } from "./game.js";
+import * as game from "./game.js";
 import { createInput, keyCode } from "./input.js";
 import * as layout from "./layout.js";
 import { createLinks } from "./links.js";
@@ -94,15 +94,13 @@ async function writeShippedLevels(game, form) {
   }));
 }
 
-const game = createGame({ stopped: (error) => say("The game stopped: " + error),
-                          failed: cannotStart });
-
 // The one way into the page from outside it, for the browser tests (they reach it with
 // import("./main.js")): a file of the game's as it is now, such as the bytes a check was given.
 export const gameFile = (path) => game.files.read(path);
 
 async function start() {
-  const form = await game.load();
+  const form = await game.load({ stopped: (error) => say("The game stopped: " + error),
+                                 failed: cannotStart });
   const parts = createParts(game, form);
   layout.start(form);
   for (const folder of Object.values(form.folders)) game.files.makeFolders(folder);

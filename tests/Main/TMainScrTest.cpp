@@ -190,11 +190,12 @@ TEST(TMainScr, ItemsThatKeepTheLevelOnlyShowBoxes) {
       const world::World before = game.World();
       const std::string lives = game.form.LabelText(LabelId::Lives);
       const std::string score = game.form.LabelText(LabelId::ScoreL);
+      const int presents = game.services.Presents();
       ASSERT_TRUE(game.form.OnMenu(name)) << name;
       EXPECT_EQ(game.World(), before) << name << " in version " << version;
       EXPECT_EQ(game.form.LabelText(LabelId::Lives), lives) << name;
       EXPECT_EQ(game.form.LabelText(LabelId::ScoreL), score) << name;
-      EXPECT_EQ(game.services.Presents(), 0) << name;
+      EXPECT_EQ(game.services.Presents(), presents) << name;
       for (const std::string& line : game.services.Transcript()) {
         EXPECT_EQ(line.rfind("message ", 0), 0u) << name << ": " << line;
       }
