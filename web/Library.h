@@ -17,8 +17,8 @@ int tovalen_stored(const char* name);
 int tovalen_confirm(const char* title, const char* text);
 int tovalen_store(const char* path);
 void tovalen_label(int lives, const char* text);
-void tovalen_present(const std::uint8_t* rgba, int width, int height, int left, int top,
-                     int right, int bottom);
+void tovalen_present(const std::uint8_t* rgba, int width, int height, int left, int top, int right,
+                     int bottom);
 void tovalen_popup(int x, int y);
 void tovalen_close();
 void tovalen_focus();

@@ -1,8 +1,10 @@
-# Finishes the site once every file is in place: cmake -DSITE=FOLDER -DWORKER=sw.js -P SiteFiles.cmake
+# Finishes the site once every file is in place:
+# cmake -DSITE=FOLDER -DWORKER=sw.js -DMODULES=main.js,game.js,... -P SiteFiles.cmake
 #
 # - index.html: the preload of tovalen.wasm gains those of the other files the page fetches
-#   first (levels.json and every tile under Images/), so that all come in side by side from the
-#   page's first bytes;
+#   first (levels.json and every tile under Images/) and of the page's modules, so that all come
+#   in side by side from the page's first bytes rather than each module once its importer has
+#   been read;
 # - sw.js: the service worker, with the list of the site's files and a build name taken from
 #   their contents and its own, so that any change to any file (including files added later to
 #   the site) gives a new name and an update that replaces the kept copy whole.
@@ -13,6 +15,10 @@ set(wasm_preload [[<link rel="preload" href="tovalen.wasm" as="fetch" crossorigi
 set(preloads "${wasm_preload}")
 foreach(path levels.json ${tiles})
   string(APPEND preloads "\n<link rel=\"preload\" href=\"${path}\" as=\"fetch\" crossorigin=\"anonymous\">")
+endforeach()
+string(REPLACE "," ";" modules "${MODULES}")
+foreach(path ${modules})
+  string(APPEND preloads "\n<link rel=\"modulepreload\" href=\"${path}\">")
 endforeach()
 file(READ ${SITE}/index.html page)
 string(FIND "${page}" "${wasm_preload}" at)

@@ -124,16 +124,15 @@ void AppendKeepingLevel(std::string& json, std::span<const Main::MenuEntry> entr
 // them.
 void AppendTurnKeys(std::string& json) {
   constexpr std::array<std::uint16_t, 4> kArrows = {world::KeyUp, world::KeyDown, world::KeyLeft,
-                                                     world::KeyRight};
+                                                    world::KeyRight};
   const auto rank = [&kArrows](const world::TurnKey& key) {
     const auto arrow = std::find(kArrows.begin(), kArrows.end(), key.code);
     return static_cast<std::size_t>(arrow - kArrows.begin());
   };
   std::vector<world::TurnKey> keys(world::kTurnKeys.begin(), world::kTurnKeys.end());
-  std::stable_sort(keys.begin(), keys.end(),
-                   [&rank](const world::TurnKey& a, const world::TurnKey& b) {
-                     return rank(a) < rank(b);
-                   });
+  std::stable_sort(
+      keys.begin(), keys.end(),
+      [&rank](const world::TurnKey& a, const world::TurnKey& b) { return rank(a) < rank(b); });
   json += '[';
   for (const world::TurnKey& key : keys) {
     if (json.back() != '[') json += ',';

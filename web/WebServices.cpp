@@ -50,7 +50,6 @@ int StoreErrno(int failure) {
 
 }  // namespace
 
-
 namespace web {
 
 WebServices::WebServices() : title_(platform::ApplicationTitle(kProgramName)) {}

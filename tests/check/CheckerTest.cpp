@@ -535,9 +535,9 @@ TEST(CheckFile, ReportsTheSafestWinWhenTheShortestLosesLives) {
     EXPECT_EQ(report.status, check::kWinnable);
     ASSERT_TRUE(report.shortestKeys) << c.path;
     EXPECT_EQ(check::LinkKeysText(*report.shortestKeys), c.shortest);
-    EXPECT_EQ(report.safestKeys ? std::optional(check::LinkKeysText(*report.safestKeys))
-                                : std::nullopt,
-              c.safest);
+    EXPECT_EQ(
+        report.safestKeys ? std::optional(check::LinkKeysText(*report.safestKeys)) : std::nullopt,
+        c.safest);
   }
 }
 
