@@ -126,7 +126,7 @@ async function start() {
     shown.then(resolve, resolve);
   });
   const pictures = tiles.then((files) => Promise.all(
-      files.map(async ([path, bytes]) => [path, await menus.tilePicture(bytes)])));
+      files.map(async ([path, bytes]) => [path, await menus.tileImage(bytes)])));
   await Promise.all([
     shown,
     pictures.then((pairs) => {

@@ -7,7 +7,7 @@ import { keepInView } from "./layout.js";
 
 // A tile as a menu picture, from the tile file's bytes: white is transparent, as on the
 // desktop.
-export async function tilePicture(bytes) {
+export async function tileImage(bytes) {
   const image = await createImageBitmap(new Blob([bytes], { type: "image/bmp" }));
   const tile = document.createElement("canvas");
   tile.width = image.width;
