@@ -12,6 +12,9 @@
 
 namespace {
 
+// The memory a check in the page may hold.
+constexpr std::uint64_t kPageMaxBytes = 256 * check::kMebibyte;
+
 // clang-format off
 EM_JS(void, tovalen_check_progress, (double states), {
   postMessage({ progress: states });
@@ -39,11 +42,14 @@ void AppendJsonString(std::string& json, std::string_view text) {
 
 extern "C" {
 
-// The report on the level file at path, with tovalen-check's default limits, as JSON:
+// The report on the level file at path, with tovalen-check's default limits but for memory,
+// kPageMaxBytes (a phone's tab may be ended long before a desktop's limit), as JSON:
 // {"status": the exit status tovalen-check gives for it, "lines": [the report's lines]}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_check(const char* path) {
   static std::string json;
-  const check::Report report = check::CheckFile(path, check::Limits{}, [](std::uint64_t states) {
+  check::Limits limits;
+  limits.maxBytes = kPageMaxBytes;
+  const check::Report report = check::CheckFile(path, limits, [](std::uint64_t states) {
     tovalen_check_progress(static_cast<double>(states));
   });
   json = "{\"status\":" + std::to_string(report.status) + ",\"lines\":[";

@@ -1,11 +1,10 @@
 // The page's level checker, away from the page: given a level file's bytes it posts the states
 // found while it searches ({progress}) and then tovalen-check's report on them ({report}).
-// The page cancels a search by ending the worker.
+// The page cancels a search by ending the worker, and ends it after its report.
 "use strict";
 
 importScripts("tovalen-check.js");
 
-// The checker's module, created once for the worker's searches.
 const checker = createChecker();
 
 self.addEventListener("message", async (event) => {

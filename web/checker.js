@@ -179,13 +179,17 @@
     document.body.dataset.check = "running";
     checkStatus.textContent = "Checking\u2026";
     cancelButton.hidden = false;
-    worker = worker ?? new Worker("checker-worker.js");
+    // A worker for each check, ended once it has reported, so that the memory its search held
+    // goes back at once.
+    worker = new Worker("checker-worker.js");
     worker.onmessage = (event) => {
       if (event.data.progress !== undefined) {
         checkStatus.textContent = "Checking\u2026 " + number(event.data.progress) +
             " states searched.";
         return;
       }
+      worker.terminate();
+      worker = null;
       const lines = event.data.report.lines;
       report.textContent = lines.join("\n");
       const shortest = linkKeysIn(lines, "link keys");
