@@ -44,10 +44,10 @@ function inside(root, path) {
   return path === root || path.startsWith(root + sep);
 }
 
-// The file a request's path names under root, opened: {fd, path, size}, or {status} when there
-// is none to give. Only plain files are served: a folder gives its index.html. A file whose real
-// path leaves root, through a link, is not found. The size is the opened file's, and it is
-// opened without waiting, so a FIFO put in its place cannot hold the server up.
+// The file a request's path names under root, opened: {fd, path (as named), size}, or {status}
+// when there is none to give. Only plain files are served: a folder gives its index.html. A file
+// whose real path leaves root, through a link, is not found. The size is the opened file's, and
+// it is opened without waiting, so a FIFO put in its place cannot hold the server up.
 function fileFor(root, request) {
   let name;
   try {
@@ -56,7 +56,7 @@ function fileFor(root, request) {
     return { status: 400 };
   }
   if (name.includes("\0")) return { status: 400 };
-  const path = normalize(join(root, name));
+  let path = normalize(join(root, name));
   if (!inside(root, path)) return { status: 403 };
   let fd = -1;
   try {
@@ -67,6 +67,7 @@ function fileFor(root, request) {
     if (status.isDirectory()) {
       closeSync(fd);
       fd = -1;
+      path = join(path, "index.html");
       real = realpathSync(join(real, "index.html"));
       if (!inside(root, real)) return { status: 404 };
       fd = openSync(real, constants.O_RDONLY | constants.O_NONBLOCK);
@@ -76,7 +77,8 @@ function fileFor(root, request) {
       closeSync(fd);
       return { status: 404 };
     }
-    return { fd, path: real, size: status.size };
+    // The type is that of the name asked for, wherever a link inside the folder leads.
+    return { fd, path, size: status.size };
   } catch (error) {
     if (fd >= 0) closeSync(fd);
     return { status: ["ENOENT", "ENOTDIR", "ELOOP"].includes(error.code) ? 404 : 500 };
