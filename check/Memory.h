@@ -54,20 +54,20 @@ class CountedAllocator {
 
   explicit CountedAllocator(MemoryCount& count) : count_(&count) {}
   template <typename U>
-  CountedAllocator(const CountedAllocator<U>& other) : count_(other.count_) {}  // NOLINT
+  CountedAllocator(const CountedAllocator<U>& other) : count_(other.count_) {}
 
   T* allocate(std::size_t n) {
-    count_->Take(n * sizeof(T));
+    count_->Take(Bytes(n));
     try {
       return std::allocator<T>().allocate(n);
     } catch (...) {
-      count_->Give(n * sizeof(T));
+      count_->Give(Bytes(n));
       throw;
     }
   }
   void deallocate(T* p, std::size_t n) {
     std::allocator<T>().deallocate(p, n);
-    count_->Give(n * sizeof(T));
+    count_->Give(Bytes(n));
   }
 
   template <typename U>
@@ -78,6 +78,12 @@ class CountedAllocator {
  private:
   template <typename U>
   friend class CountedAllocator;
+
+  // T is as often a pointer (a hash table's buckets) as an element: its size is meant.
+  static std::size_t Bytes(std::size_t n) {
+    return n * sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+  }
+
   MemoryCount* count_;
 };
 

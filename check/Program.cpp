@@ -27,7 +27,7 @@ constexpr platform::CommandLineOption kOptions[] = {
 };
 
 // The most --max-memory takes, in MiB: a tebibyte.
-constexpr std::uint64_t kMostMebibytes = 1024 * 1024;
+constexpr std::uint64_t kMostMebibytes = std::uint64_t{1} << 20;
 
 std::optional<std::uint64_t> PositiveCount(const std::string& text) {
   std::uint64_t value = 0;

@@ -12,7 +12,7 @@
 namespace check {
 
 // The default bound on a search's memory: a desktop's (the page sets its own, smaller).
-inline constexpr std::uint64_t kMebibyte = 1024 * 1024;
+inline constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t kDefaultMaxBytes = 1024 * kMebibyte;
 
 struct Limits {
