@@ -21,7 +21,13 @@ constexpr platform::CommandLineOption kOptions[] = {
     {"--max-seconds", "S",
      "stop each level's search after S seconds, S a number above 0\n"
      "(default: no time limit)"},
+    {"--max-memory", "M",
+     "let each level's search hold at most M MiB (M x 1048576 bytes), M a\n"
+     "whole number from 1 to 1048576 (default 1024)"},
 };
+
+// The most --max-memory takes, in MiB: a tebibyte.
+constexpr std::uint64_t kMostMebibytes = std::uint64_t{1} << 20;
 
 std::optional<std::uint64_t> PositiveCount(const std::string& text) {
   std::uint64_t value = 0;
@@ -29,6 +35,14 @@ std::optional<std::uint64_t> PositiveCount(const std::string& text) {
   const auto [at, error] = std::from_chars(text.data(), end, value);
   // State numbers are 32-bit, with one value kept for "none".
   if (error != std::errc() || at != end || value < 1 || value >= UINT32_MAX) return std::nullopt;
+  return value;
+}
+
+std::optional<std::uint64_t> Mebibytes(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || at != end || value < 1 || value > kMostMebibytes) return std::nullopt;
   return value;
 }
 
@@ -77,6 +91,16 @@ int RunProgram(const std::vector<std::string>& arguments, std::ostream& out, std
             out, err);
       }
       limits.maxStates = *count;
+    } else if (option.name == "--max-memory") {
+      const auto mebibytes = Mebibytes(option.value);
+      if (!mebibytes) {
+        return platform::WriteReply(
+            platform::Misuse(
+                kCheckProgram,
+                "--max-memory takes a whole number from 1 to 1048576: " + option.value),
+            out, err);
+      }
+      limits.maxBytes = *mebibytes * kMebibyte;
     } else {
       const auto seconds = PositiveSeconds(option.value);
       if (!seconds) {

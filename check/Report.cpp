@@ -7,6 +7,7 @@
 #include "check/Text.h"
 #include "editor/LevelFile.h"
 #include "platform/Error.h"
+#include "platform/System.h"
 
 namespace check {
 
@@ -31,10 +32,27 @@ std::string WinText(const Win& win) {
   return text;
 }
 
-// The limit that stopped a search: "25 states" or "10 s".
+// "256 MiB", or the bytes when the limit is no whole number of mebibytes.
+std::string MemoryText(std::uint64_t bytes) {
+  if (bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
+  return Count(static_cast<std::int64_t>(bytes), "byte", "bytes");
+}
+
+constexpr const char* kTooLarge = "the level is too large to check in full here";
+
+// The limit that stopped a search: "25 states", "10 s" or "the memory limit of 256 MiB".
 std::string LimitText(Outcome outcome, const SearchResult& result, const Limits& limits) {
   if (outcome == Outcome::TimeLimit) return Seconds("%g", limits.maxSeconds.value_or(0));
+  if (outcome == Outcome::MemoryLimit) return "the memory limit of " + MemoryText(limits.maxBytes);
   return Count(static_cast<std::int64_t>(result.states), "state", "states");
+}
+
+// How far a search stopped by the memory limit got.
+void AddProgress(std::vector<std::string>& lines, const std::string& prefix, const Found& found) {
+  if (found.outcome != Outcome::MemoryLimit) return;
+  lines.push_back(prefix + "the search got as far as " +
+                  Count(static_cast<std::int64_t>(found.explored), "state", "states") +
+                  " searched from, " + Count(found.depth, "key press", "key presses") + " deep");
 }
 
 // The win with the fewest presses, or why there is none.
@@ -45,12 +63,15 @@ void AddShortest(Report& report, const std::string& prefix, const SearchResult& 
   if (found.win) {
     report.shortestKeys = found.win->keys;
     std::string verdict = prefix + "winnable in " + WinText(*found.win);
-    if (found.outcome != Outcome::Won) {
+    if (found.outcome == Outcome::MemoryLimit) {
+      verdict += std::string(" (maybe not the shortest: ") + kTooLarge + ")";
+    } else if (found.outcome != Outcome::Won) {
       verdict += " (maybe not the shortest: the search stopped at its limit)";
     }
     lines.push_back(verdict);
     lines.push_back(prefix + "keys: " + KeysText(found.win->keys));
     lines.push_back(prefix + "link keys: " + LinkKeysText(found.win->keys));
+    AddProgress(lines, prefix, found);
     return;
   }
   report.status = kNotWinnable;
@@ -72,6 +93,11 @@ void AddShortest(Report& report, const std::string& prefix, const SearchResult& 
       lines.push_back(prefix + "not known: no win found within " +
                       LimitText(found.outcome, result, limits));
       break;
+    case Outcome::MemoryLimit:
+      lines.push_back(prefix + "not known: " + kTooLarge + ": no win found within " +
+                      LimitText(found.outcome, result, limits));
+      AddProgress(lines, prefix, found);
+      break;
   }
 }
 
@@ -85,16 +111,24 @@ void AddSafest(Report& report, const std::string& prefix, const SearchResult& re
   const std::int64_t shortestLost = result.fewestPresses.win->LivesLostInAll();
   if (safest.win && safest.win->LivesLostInAll() < shortestLost) {
     std::string verdict = prefix + "safest win in " + WinText(*safest.win);
-    if (safest.outcome != Outcome::Won) {
+    if (safest.outcome == Outcome::MemoryLimit) {
+      verdict += std::string(" (maybe not the safest: ") + kTooLarge + ")";
+    } else if (safest.outcome != Outcome::Won) {
       verdict += " (maybe not the safest: the search stopped at its limit)";
     }
     lines.push_back(verdict);
     report.safestKeys = safest.win->keys;
     lines.push_back(prefix + "safest keys: " + KeysText(safest.win->keys));
     lines.push_back(prefix + "safest link keys: " + LinkKeysText(safest.win->keys));
+    AddProgress(lines, prefix, safest);
   } else if (safest.outcome == Outcome::StateLimit || safest.outcome == Outcome::TimeLimit) {
     lines.push_back(prefix + "safest win not known: no win losing fewer lives found within " +
                     LimitText(safest.outcome, result, limits));
+  } else if (safest.outcome == Outcome::MemoryLimit) {
+    lines.push_back(prefix + "safest win not known: " + kTooLarge +
+                    ": no win losing fewer lives found within " +
+                    LimitText(safest.outcome, result, limits));
+    AddProgress(lines, prefix, safest);
   } else {
     lines.push_back(prefix + "every win loses at least " + Lives(shortestLost));
   }
@@ -120,15 +154,20 @@ Report CheckWorld(const std::string& name, const world::World& start, const Limi
 }
 
 Report CheckFile(const std::string& path, const Limits& limits, const Progress& progress) {
+  const auto refused = [&](const std::string& why) {
+    Report report;
+    report.lines.push_back(path + ": " + why);
+    report.lines.push_back(path + ": bad file");
+    report.status = kBadFile;
+    return report;
+  };
+  // Asked before reading: a FIFO would hold the read up until something writes to it.
+  if (platform::IsSpecialFile(path)) return refused(kNotRegularFile);
   editor::LevelValues level;
   try {
     level = editor::ReadLevel(path);
   } catch (const platform::Error& error) {
-    Report report;
-    report.lines.push_back(path + ": " + platform::ErrorBoxText(error.what()));
-    report.lines.push_back(path + ": bad file");
-    report.status = kBadFile;
-    return report;
+    return refused(platform::ErrorBoxText(error.what()));
   }
   return CheckWorld(path, StartWorld(level), limits, progress);
 }

@@ -31,8 +31,14 @@ struct Report {
 Report CheckWorld(const std::string& name, const world::World& start, const Limits& limits,
                   const Progress& progress = {});
 
+// The first line for a path that names a folder, a FIFO, a device or anything else that is not
+// a regular file.
+inline constexpr const char* kNotRegularFile =
+    "not a regular file: levels are read only from files";
+
 // Reads the file with the game's level reader and checks it; a file the game refuses gives
-// "PATH: MESSAGE" (the error box's text) and "PATH: bad file", status kBadFile.
+// "PATH: MESSAGE" (the error box's text) and "PATH: bad file", status kBadFile, and so does
+// what is not a regular file, with kNotRegularFile as its message, without reading it.
 Report CheckFile(const std::string& path, const Limits& limits, const Progress& progress = {});
 
 }  // namespace check

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <queue>
+#include <utility>
 
+#include "check/Memory.h"
 #include "check/StateSet.h"
 #include "check/Text.h"
 #include "check/Turn.h"
@@ -34,14 +37,18 @@ class Stopwatch {
 // The states found, numbered in the order found (the start is 0), and the turns between them.
 // The rest of a turn depends only on the world once the key has moved or turned the ship, and
 // many states lead to the same one (a cell is entered from its four neighbours, a facing turned
-// to from two others), so each such world's turn is played once and remembered.
+// to from two others), so each such world's turn is played once and remembered. Everything it
+// keeps, and the searches' own containers, count their memory on its MemoryCount.
 class Graph {
  public:
-  Graph(const world::World& start, std::uint64_t maxStates)
-      : player_(start),
-        states_(player_.Format().Words()),
-        moved_(player_.Format().Words()),
-        capacity_(maxStates),
+  // Throws MemoryLimitReached when the limit leaves no room for the start.
+  Graph(const world::World& start, const Limits& limits)
+      : memory_(limits.maxBytes),
+        player_(start),
+        states_(player_.Format().Words(), memory_),
+        moved_(player_.Format().Words(), memory_),
+        ends_(CountedAllocator<Step>(memory_)),
+        capacity_(limits.maxStates),
         finishX_(start.FinishX),
         finishY_(start.FinishY),
         from_(player_.Format().Words()),
@@ -58,8 +65,34 @@ class Graph {
     bool full = false;              // it leads to a new state and the set is full
   };
 
-  // The turn of `key` from the state.
+  // The turn of `key` from the state. Throws MemoryLimitReached when remembering it would pass
+  // the memory limit; the graph is then spent, and every later turn throws it too, since what
+  // it remembers may be half written.
   Step Take(std::uint32_t from, std::uint16_t key) {
+    if (spent_) throw MemoryLimitReached{};
+    try {
+      return Play(from, key);
+    } catch (const MemoryLimitReached&) {
+      spent_ = true;
+      throw;
+    }
+  }
+
+  std::uint64_t Size() const { return states_.Size(); }
+  std::int32_t Lives(std::uint32_t state) const {
+    return StateFormat::ShipLives(states_.State(state));
+  }
+  // The fewest key presses that could bring the ship from the state to the finish.
+  std::int64_t Distance(std::uint32_t state) const {
+    const std::uint64_t* words = states_.State(state);
+    return std::abs(static_cast<std::int64_t>(StateFormat::ShipX(words)) - finishX_) +
+           std::abs(static_cast<std::int64_t>(StateFormat::ShipY(words)) - finishY_);
+  }
+
+  MemoryCount& Memory() { return memory_; }
+
+ private:
+  Step Play(std::uint32_t from, std::uint16_t key) {
     // A copy, kept for the state's other keys: adding states may move them.
     if (from != copied_) {
       from_.assign(states_.State(from), states_.State(from) + from_.size());
@@ -79,22 +112,11 @@ class Graph {
     return step;
   }
 
-  std::uint64_t Size() const { return states_.Size(); }
-  std::int32_t Lives(std::uint32_t state) const {
-    return StateFormat::ShipLives(states_.State(state));
-  }
-  // The fewest key presses that could bring the ship from the state to the finish.
-  std::int64_t Distance(std::uint32_t state) const {
-    const std::uint64_t* words = states_.State(state);
-    return std::abs(static_cast<std::int64_t>(StateFormat::ShipX(words)) - finishX_) +
-           std::abs(static_cast<std::int64_t>(StateFormat::ShipY(words)) - finishY_);
-  }
-
- private:
+  MemoryCount memory_;
   TurnPlayer player_;
   StateSet states_;
   StateSet moved_;  // the worlds after a key's move or turn, numbered as ends_
-  std::vector<Step> ends_;
+  std::vector<Step, CountedAllocator<Step>> ends_;
   std::uint64_t capacity_;
   std::int32_t finishX_;
   std::int32_t finishY_;
@@ -102,6 +124,7 @@ class Graph {
   std::uint32_t copied_ = kNoState;  // the state from_ holds
   std::vector<std::uint64_t> movedState_;
   std::vector<std::uint64_t> next_;
+  bool spent_ = false;
 };
 
 enum class Goal { FewestPresses, FewestLives };
@@ -152,8 +175,10 @@ struct TakenLater {
   }
 };
 
+using Links = std::vector<Link, CountedAllocator<Link>>;
+
 // The keys from the start to the win, read back along the links.
-std::vector<std::uint16_t> PathTo(const std::vector<Link>& links, const WinSeen& win) {
+std::vector<std::uint16_t> PathTo(const Links& links, const WinSeen& win) {
   std::vector<std::uint16_t> keys{kSearchKeys[win.key]};
   for (std::uint32_t at = win.parent; links[at].parent != kNoState; at = links[at].parent) {
     keys.push_back(kSearchKeys[links[at].key]);
@@ -166,59 +191,73 @@ std::vector<std::uint16_t> PathTo(const std::vector<Link>& links, const WinSeen&
 Found BestFirst(Graph& graph, Goal goal, const Stopwatch& clock, const Progress& progress,
                 std::int32_t livesAtStart) {
   const auto lost = [&](std::int32_t lives) { return std::int64_t{livesAtStart} - lives; };
-  const auto found = [&](Outcome outcome, const std::vector<Link>& links, const WinSeen& seen) {
-    return Found{outcome,
-                 Win{PathTo(links, seen), lost(seen.end.livesAtWin), seen.end.deathsAfterWin}};
-  };
 
-  std::vector<Link> links(graph.Size());
-  links[0].presses = 0;
-  std::vector<WinSeen> wins;
-  std::priority_queue<Open, std::vector<Open>, TakenLater> open;
-  open.push(Ranked(goal, graph.Distance(0), lost(graph.Lives(0)), 0, 0, false));
+  Links links{CountedAllocator<Link>(graph.Memory())};
+  std::vector<WinSeen, CountedAllocator<WinSeen>> wins{CountedAllocator<WinSeen>(graph.Memory())};
+  using Queue = std::vector<Open, CountedAllocator<Open>>;
+  std::priority_queue<Open, Queue, TakenLater> open{TakenLater{},
+                                                    Queue(CountedAllocator<Open>(graph.Memory()))};
 
   Outcome stopped = Outcome::Impossible;
   std::uint64_t searched = 0;
-  while (!open.empty() && stopped == Outcome::Impossible) {
-    const Open next = open.top();
-    if (next.win) return found(Outcome::Won, links, wins[next.index]);
-    open.pop();
-    if (links[next.index].searched || next.presses != links[next.index].presses) continue;
-    links[next.index].searched = true;
-    if (++searched % 64 == 0 && clock.Over()) {
-      stopped = Outcome::TimeLimit;
-      break;
-    }
-    if (searched % 4096 == 0 && progress) progress(graph.Size());
-    if (graph.Lives(next.index) <= 0) continue;  // only the start can have no lives
-    const std::uint32_t presses = next.presses + 1;
-    for (std::size_t i = 0; i < kSearchKeys.size(); ++i) {
-      const auto k = static_cast<std::uint8_t>(i);
-      const Graph::Step step = graph.Take(next.index, kSearchKeys[k]);
-      if (step.full) {
-        stopped = Outcome::StateLimit;
+  std::uint32_t depth = 0;
+  const auto found = [&](Outcome outcome, std::optional<Win> win) {
+    return Found{outcome, std::move(win), searched, depth};
+  };
+  const auto winFound = [&](Outcome outcome, const WinSeen& seen) {
+    return found(outcome,
+                 Win{PathTo(links, seen), lost(seen.end.livesAtWin), seen.end.deathsAfterWin});
+  };
+
+  try {
+    links.resize(graph.Size());
+    links[0].presses = 0;
+    open.push(Ranked(goal, graph.Distance(0), lost(graph.Lives(0)), 0, 0, false));
+    while (!open.empty() && stopped == Outcome::Impossible) {
+      const Open next = open.top();
+      if (next.win) return winFound(Outcome::Won, wins[next.index]);
+      open.pop();
+      if (links[next.index].searched || next.presses != links[next.index].presses) continue;
+      links[next.index].searched = true;
+      depth = std::max(depth, next.presses);
+      if (++searched % 64 == 0 && clock.Over()) {
+        stopped = Outcome::TimeLimit;
         break;
       }
-      if (step.end.won) {
-        wins.push_back({next.index, k, step.end});
-        open.push(Ranked(goal, presses, lost(step.end.livesAtWin) + step.end.deathsAfterWin,
-                         presses, static_cast<std::uint32_t>(wins.size() - 1), true));
-        continue;
+      if (searched % 4096 == 0 && progress) progress(graph.Size());
+      if (graph.Lives(next.index) <= 0) continue;  // only the start can have no lives
+      const std::uint32_t presses = next.presses + 1;
+      for (std::size_t i = 0; i < kSearchKeys.size(); ++i) {
+        const auto k = static_cast<std::uint8_t>(i);
+        const Graph::Step step = graph.Take(next.index, kSearchKeys[k]);
+        if (step.full) {
+          stopped = Outcome::StateLimit;
+          break;
+        }
+        if (step.end.won) {
+          wins.push_back({next.index, k, step.end});
+          open.push(Ranked(goal, presses, lost(step.end.livesAtWin) + step.end.deathsAfterWin,
+                           presses, static_cast<std::uint32_t>(wins.size() - 1), true));
+          continue;
+        }
+        if (step.next == kNoState) continue;
+        if (links.size() < graph.Size()) links.resize(graph.Size());
+        Link& reached = links[step.next];
+        if (reached.searched || reached.presses <= presses) continue;
+        reached = {presses, next.index, k, false};
+        open.push(Ranked(goal, presses + graph.Distance(step.next), lost(graph.Lives(step.next)),
+                         presses, step.next, false));
       }
-      if (step.next == kNoState) continue;
-      if (links.size() < graph.Size()) links.resize(graph.Size());
-      Link& reached = links[step.next];
-      if (reached.searched || reached.presses <= presses) continue;
-      reached = {presses, next.index, k, false};
-      open.push(Ranked(goal, presses + graph.Distance(step.next), lost(graph.Lives(step.next)),
-                       presses, step.next, false));
     }
+  } catch (const MemoryLimitReached&) {
+    // Every container stays as it was before the allocation that would have passed the limit.
+    stopped = Outcome::MemoryLimit;
   }
 
   // Stopped at a limit: the best win waiting, if any, still wins but may not be the best.
   while (!open.empty() && !open.top().win) open.pop();
-  if (!open.empty()) return found(stopped, links, wins[open.top().index]);
-  return {stopped, {}};
+  if (!open.empty()) return winFound(stopped, wins[open.top().index]);
+  return found(stopped, std::nullopt);
 }
 
 }  // namespace
@@ -237,13 +276,21 @@ SearchResult Search(const world::World& start, const Limits& limits, const Progr
     return result;
   }
 
-  Graph graph(start, limits.maxStates);
-  result.fewestPresses = BestFirst(graph, Goal::FewestPresses, clock, progress, start.ShipLives);
+  std::optional<Graph> graph;
+  try {
+    graph.emplace(start, limits);
+  } catch (const MemoryLimitReached&) {
+    result.fewestPresses.outcome = Outcome::MemoryLimit;
+    result.seconds = clock.Seconds();
+    return result;
+  }
+  result.fewestPresses = BestFirst(*graph, Goal::FewestPresses, clock, progress, start.ShipLives);
   const Found& shortest = result.fewestPresses;
   if (shortest.outcome == Outcome::Won && shortest.win->LivesLostInAll() > 0) {
-    result.fewestLives = BestFirst(graph, Goal::FewestLives, clock, progress, start.ShipLives);
+    result.fewestLives = BestFirst(*graph, Goal::FewestLives, clock, progress, start.ShipLives);
   }
-  result.states = graph.Size();
+  result.states = graph->Size();
+  result.peakBytes = graph->Memory().Peak();
   result.seconds = clock.Seconds();
   return result;
 }

@@ -11,12 +11,22 @@
 
 namespace check {
 
+// The default bound on a search's memory: a desktop's (the page sets its own, smaller).
+inline constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kDefaultMaxBytes = 1024 * kMebibyte;
+
 struct Limits {
-  // Distinct states kept for a level, both searches together: 1 to 4294967294. Each costs
-  // about a hundred bytes. A search stopped by it stops at the same state on any machine.
+  // Distinct states kept for a level, both searches together: 1 to 4294967294. How many bytes
+  // each costs grows with the guns the ship can destroy (docs/checker.md). A search stopped by
+  // it stops at the same state on any machine.
   std::uint64_t maxStates = 2'000'000;
   // Seconds for a level's searches, above 0; no time limit when empty.
   std::optional<double> maxSeconds;
+  // Bytes the searches of a level may hold at once: their states, the turns remembered, the
+  // queue and the links back to the start, as their containers allocate them (check/Memory.h).
+  // A search that would pass it ends there, at the same state on any machine of the same word
+  // size.
+  std::uint64_t maxBytes = kDefaultMaxBytes;
 };
 
 // Told the distinct states found so far, every few thousand states searched, so that a long
@@ -31,6 +41,8 @@ enum class Outcome {
                   // leaves (the arrows stop at the edges): no search is needed
   StateLimit,     // Limits::maxStates reached first
   TimeLimit,      // Limits::maxSeconds reached first
+  MemoryLimit,    // Limits::maxBytes would have been passed: the level is too large to check
+                  // in full with the memory given
 };
 
 struct Win {
@@ -46,6 +58,8 @@ struct Win {
 struct Found {
   Outcome outcome = Outcome::Impossible;
   std::optional<Win> win;
+  std::uint64_t explored = 0;  // states searched from
+  std::uint32_t depth = 0;     // the most key presses from the start of a state searched from
 };
 
 struct SearchResult {
@@ -57,7 +71,8 @@ struct SearchResult {
   // shortest and loses lives. Its win may lose as many lives as fewestPresses: then it is as
   // short too, and no win loses fewer.
   std::optional<Found> fewestLives;
-  std::uint64_t states = 0;  // distinct states found by both searches, the start included
+  std::uint64_t states = 0;     // distinct states found by both searches, the start included
+  std::uint64_t peakBytes = 0;  // the most memory the searches held at once
   double seconds = 0.0;
 };
 

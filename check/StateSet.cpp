@@ -5,12 +5,22 @@
 
 namespace check {
 
-StateSet::StateSet(std::size_t words) : words_(words), numbers_(1024, Hash{this}, Same{this}) {}
+StateSet::StateSet(std::size_t words, MemoryCount& memory)
+    : words_(words),
+      pool_(CountedAllocator<std::uint64_t>(memory)),
+      numbers_(1024, Hash{this}, Same{this}, CountedAllocator<std::uint32_t>(memory)) {}
 
 StateSet::Found StateSet::Insert(const std::uint64_t* state, std::uint64_t capacity) {
   // The state goes to the end of the pool as the next number, and leaves it again unless kept.
   pool_.insert(pool_.end(), state, state + words_);
-  const auto [at, added] = numbers_.insert(static_cast<std::uint32_t>(size_));
+  std::pair<decltype(numbers_)::iterator, bool> inserted;
+  try {
+    inserted = numbers_.insert(static_cast<std::uint32_t>(size_));
+  } catch (const MemoryLimitReached&) {
+    pool_.resize(static_cast<std::size_t>(size_) * words_);
+    throw;
+  }
+  const auto [at, added] = inserted;
   if (added && size_ < capacity) return {static_cast<std::uint32_t>(size_++), true};
   if (added) numbers_.erase(at);
   pool_.resize(static_cast<std::size_t>(size_) * words_);

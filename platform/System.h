@@ -31,6 +31,12 @@ using WriteFaultHook = std::function<int(WriteStep step, std::size_t writeIndex)
 [[nodiscard]] int WriteFileAtomic(const std::string& path, std::string_view content,
                                   const WriteFaultHook& fault = {});
 
+// Whether path names something that is there but is no regular file (a folder, a FIFO, a
+// device), found without reading it: opening a FIFO for reading waits for a writer, for ever if
+// none comes. False when nothing is there or it cannot be looked at, so that reading it gives
+// the usual error.
+bool IsSpecialFile(const std::string& path);
+
 // The input/output error the player sees for a system error code.
 InOutError InOutErrorFromSystem(int code);
 

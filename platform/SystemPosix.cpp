@@ -126,6 +126,11 @@ int WriteFileAtomic(const std::string& path, std::string_view content,
   return 0;
 }
 
+bool IsSpecialFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
 InOutError InOutErrorFromSystem(int code) { return InOutErrorFromErrno(code); }
 
 std::string SystemErrorReason(int code) { return std::strerror(code); }

@@ -158,6 +158,20 @@ int ReadFileChunks(const std::string& path,
   }
 }
 
+bool IsSpecialFile(const std::string& path) {
+  const std::optional<std::wstring> name = Wide(path);
+  if (!name) return false;
+  // Opened for no access at all, which neither reads nor waits; folders open only this way.
+  const Handle file(::CreateFileW(name->c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid()) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  return ::GetFileType(file.Get()) != FILE_TYPE_DISK ||
+         !::GetFileInformationByHandle(file.Get(), &information) ||
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 int WriteFileAtomic(const std::string& path, std::string_view content,
                     const WriteFaultHook& fault) {
   const std::optional<std::wstring> target = Wide(path);

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The memory a check in the page may hold.
+constexpr std::uint64_t kPageMaxBytes = 256 * check::kMebibyte;
+
 // "name":"UURCV" for a win's keys in link letters, or "name":null for none.
 void AppendLinkKeys(std::string& json, const char* name,
                     const std::optional<std::vector<std::uint16_t>>& keys) {
@@ -30,12 +33,15 @@ void AppendLinkKeys(std::string& json, const char* name,
 
 extern "C" {
 
-// The report on the level file at path, with tovalen-check's default limits, as JSON:
+// The report on the level file at path, with tovalen-check's default limits but for memory,
+// kPageMaxBytes (a phone's tab may be ended long before a desktop's limit), as JSON:
 // {"status": the exit status tovalen-check gives for it, "lines": [the report's lines],
 //  "linkKeys" and "safestLinkKeys": the shortest and the safest win in link letters, or null}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_check(const char* path) {
   static std::string json;
-  const check::Report report = check::CheckFile(path, check::Limits{}, [](std::uint64_t states) {
+  check::Limits limits;
+  limits.maxBytes = kPageMaxBytes;
+  const check::Report report = check::CheckFile(path, limits, [](std::uint64_t states) {
     tovalen_check_progress(static_cast<double>(states));
   });
   json = "{\"status\":" + std::to_string(report.status) + ",\"lines\":[";

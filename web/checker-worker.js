@@ -1,9 +1,8 @@
 // The page's level checker, away from the page: given a level file's bytes it posts the states
 // found while it searches ({progress}) and then tovalen-check's report on them ({report}: its
-// status, lines and the wins' link keys). The page cancels a search by ending the worker.
+// status, lines and the wins' link keys). The page cancels a search by ending the worker, and ends it after its report.
 import createChecker from "./tovalen-check.js";
 
-// The checker's module, created once for the worker's searches.
 const checker = createChecker();
 
 self.addEventListener("message", async (event) => {

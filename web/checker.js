@@ -115,13 +115,17 @@ function search(bytes) {
   document.body.dataset.check = "running";
   checkStatus.textContent = "Checking\u2026";
   controls.cancel.hidden = false;
-  worker = worker ?? new Worker("checker-worker.js", { type: "module" });
+  // One worker for each check, ended after its report, so that the memory a search held goes
+  // back to the system instead of staying with a worker kept for the next check.
+  worker = new Worker("checker-worker.js", { type: "module" });
   worker.onmessage = (event) => {
     if (event.data.progress !== undefined) {
       checkStatus.textContent = "Checking\u2026 " + number(event.data.progress) +
           " states searched.";
       return;
     }
+    worker.terminate();
+    worker = null;
     showReport(bytes, event.data.report);
   };
   worker.onerror = (event) => {

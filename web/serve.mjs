@@ -1,7 +1,7 @@
 // Serves a folder on 127.0.0.1: node serve.mjs FOLDER [PORT]. Port 0 takes any free port. Prints
 // the address to open once it listens. No request can stop it: a bad address is 400, a file
 // that cannot be read 500.
-import { createReadStream, statSync } from "node:fs";
+import { closeSync, constants, createReadStream, fstatSync, openSync, realpathSync } from "node:fs";
 import { createServer } from "node:http";
 import { extname, join, normalize, resolve, sep } from "node:path";
 
@@ -39,8 +39,15 @@ function fail(response, status) {
   response.writeHead(status, kHeaders).end();
 }
 
-// The file a request's path names under root: {path, size}, or {status} when there is none to
-// give. Only plain files are served: a folder gives its index.html.
+// Whether a real path (links followed) lies in the real root.
+function inside(root, path) {
+  return path === root || path.startsWith(root + sep);
+}
+
+// The file a request's path names under root, opened: {fd, path (as named), size}, or {status}
+// when there is none to give. Only plain files are served: a folder gives its index.html. A file
+// whose real path leaves root, through a link, is not found. The size is the opened file's, and
+// it is opened without waiting, so a FIFO put in its place cannot hold the server up.
 function fileFor(root, request) {
   let name;
   try {
@@ -50,18 +57,36 @@ function fileFor(root, request) {
   }
   if (name.includes("\0")) return { status: 400 };
   let path = normalize(join(root, name));
-  if (path !== root && !path.startsWith(root + sep)) return { status: 403 };
+  if (!inside(root, path)) return { status: 403 };
+  let fd = -1;
   try {
-    if (statSync(path).isDirectory()) path = join(path, "index.html");
-    const status = statSync(path);
-    return status.isFile() ? { path, size: status.size } : { status: 404 };
-  } catch {
-    return { status: 404 };
+    let real = realpathSync(path);
+    if (!inside(root, real)) return { status: 404 };
+    fd = openSync(real, constants.O_RDONLY | constants.O_NONBLOCK);
+    let status = fstatSync(fd);
+    if (status.isDirectory()) {
+      closeSync(fd);
+      fd = -1;
+      path = join(path, "index.html");
+      real = realpathSync(join(real, "index.html"));
+      if (!inside(root, real)) return { status: 404 };
+      fd = openSync(real, constants.O_RDONLY | constants.O_NONBLOCK);
+      status = fstatSync(fd);
+    }
+    if (!status.isFile()) {
+      closeSync(fd);
+      return { status: 404 };
+    }
+    // The type is that of the name asked for, wherever a link inside the folder leads.
+    return { fd, path, size: status.size };
+  } catch (error) {
+    if (fd >= 0) closeSync(fd);
+    return { status: ["ENOENT", "ENOTDIR", "ELOOP"].includes(error.code) ? 404 : 500 };
   }
 }
 
 export function serve(folder, port = 0) {
-  const root = resolve(folder);
+  const root = realpathSync(resolve(folder));
   const server = createServer((request, response) => {
     const found = fileFor(root, request);
     if (found.status) {
@@ -69,26 +94,29 @@ export function serve(folder, port = 0) {
       return;
     }
     // The headers wait for the first bytes, so that a file that cannot be read is a 500; a read
-    // that fails later cuts the answer short.
-    const file = createReadStream(found.path);
-    let started = false;
-    const start = () => {
-      if (started) return;
-      started = true;
-      response.writeHead(200, {
-        ...kHeaders,
-        "Content-Type": kTypes[extname(found.path)] || "application/octet-stream",
-        "Content-Length": found.size,
-      });
+    // that fails later cuts the answer short. Exactly the size announced is read, however the
+    // file grows meanwhile; a file that shrinks cuts the answer short.
+    const headers = {
+      ...kHeaders,
+      "Content-Type": kTypes[extname(found.path)] || "application/octet-stream",
+      "Content-Length": found.size,
     };
+    if (found.size === 0) {
+      closeSync(found.fd);
+      response.writeHead(200, headers).end();
+      return;
+    }
+    const file = createReadStream(null, { fd: found.fd, start: 0, end: found.size - 1 });
+    let sent = 0;
     file.on("data", (chunk) => {
-      start();
+      if (sent === 0) response.writeHead(200, headers);
+      sent += chunk.length;
       if (!response.write(chunk)) file.pause();
     });
     response.on("drain", () => file.resume());
     file.on("end", () => {
-      start();
-      response.end();
+      if (sent === found.size) response.end();
+      else fail(response, 500);
     });
     file.on("error", () => fail(response, 500));
     response.on("close", () => file.destroy());

@@ -1,9 +1,11 @@
 // The level checker: its searches against small hand-made levels, each winning sequence replayed
 // through the game's turn rules, the problem reports, bad files and the program's exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -73,6 +75,15 @@ World Scattered() {
   World w = Level(1, 1, Right, 3, 4, 40, 32);
   platform::Random random(7);
   RandomUnits(w, random, 36, 6);
+  return w;
+}
+
+// Every slot a live gun from the game's generator, and a ship that can destroy them: far more
+// states than any limit of a test lets a search reach.
+World Crowded() {
+  World w = Level(20, 16, Top, 3, 5, 5, 5);
+  platform::Random random(11);
+  RandomUnits(w, random, kSlots, 6);
   return w;
 }
 
@@ -338,6 +349,44 @@ TEST(Search, TheStateBoundDecidesTheRun) {
   }
 }
 
+// The memory the searches count is the bound: at the most they held, a search runs as it does
+// unbounded; below it, a search ends at the memory limit, holding no more than it was given,
+// and the states kept before it stay a search's own (a win it took is still a win). Both
+// searches are bounded: Detour's shortest win loses a life, so the safest is searched too.
+TEST(Search, TheMemoryBoundIsWhatTheSearchesHold) {
+  const World start = Detour(2);
+  const check::SearchResult full = check::Search(start, {});
+  ASSERT_TRUE(full.fewestLives.has_value());
+  ASSERT_GT(full.peakBytes, 0u);
+  const check::SearchResult exact = check::Search(start, {2'000'000, std::nullopt, full.peakBytes});
+  EXPECT_EQ(exact.states, full.states);
+  ASSERT_TRUE(exact.fewestLives.has_value());
+  EXPECT_EQ(exact.fewestLives->win->keys, full.fewestLives->win->keys);
+
+  bool stoppedInTheSafest = false;
+  bool stoppedInTheShortest = false;
+  for (std::uint64_t bound = full.peakBytes - 1; bound > 0;
+       bound -= std::min<std::uint64_t>(bound, 97)) {
+    SCOPED_TRACE("bound " + std::to_string(bound));
+    const check::SearchResult result = check::Search(start, {2'000'000, std::nullopt, bound});
+    EXPECT_LE(result.peakBytes, bound);
+    const check::Found& shortest = result.fewestPresses;
+    if (shortest.outcome == Outcome::Won) {
+      EXPECT_EQ(shortest.win->keys, full.fewestPresses.win->keys);
+      ASSERT_TRUE(result.fewestLives.has_value());
+      EXPECT_EQ(result.fewestLives->outcome, Outcome::MemoryLimit);
+      stoppedInTheSafest = true;
+    } else {
+      EXPECT_EQ(shortest.outcome, Outcome::MemoryLimit);
+      EXPECT_FALSE(result.fewestLives.has_value());
+      EXPECT_LE(shortest.explored, result.states);
+      stoppedInTheShortest = true;
+    }
+  }
+  EXPECT_TRUE(stoppedInTheSafest);
+  EXPECT_TRUE(stoppedInTheShortest);
+}
+
 TEST(Keys, NamesRoundTripAndUnknownWordsAreRefused) {
   const std::vector<std::uint16_t> all(check::kSearchKeys.begin(), check::kSearchKeys.end());
   EXPECT_EQ(check::KeysText(all), "Left Up Right Down C V");
@@ -567,13 +616,52 @@ TEST(CheckFile, ARefusedFileShowsTheErrorBoxText) {
     std::string path;
     std::string message;
   };
+  // A FIFO with no writer would hold a read up for ever.
+  ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "folder.txt");
   for (const Case& c : {Case{folder / "letters.txt", "'abc' is not a valid integer value."},
-                        Case{folder / "missing.txt", "File not found."}}) {
+                        Case{folder / "missing.txt", "File not found."},
+                        Case{folder / "pipe.txt", check::kNotRegularFile},
+                        Case{folder / "folder.txt", check::kNotRegularFile}}) {
     const check::Report report = check::CheckFile(c.path, {});
     EXPECT_EQ(report.lines,
               (std::vector<std::string>{c.path + ": " + c.message, c.path + ": bad file"}));
     EXPECT_EQ(report.status, check::kBadFile);
     EXPECT_FALSE(report.shortestKeys || report.safestKeys);
+  }
+}
+
+// A level too large for the memory given ends with why, and with how far its search got.
+TEST(CheckFile, SaysWhenTheLevelIsTooLargeToCheckInFull) {
+  WorkingFolder folder;
+  const std::string crowded = Write(folder, "crowded.txt", Crowded());
+  struct Case {
+    std::uint64_t bytes;
+    std::string limit;
+  };
+  for (const Case& c : {Case{check::kMebibyte, "1 MiB"}, Case{300'000, "300000 bytes"}}) {
+    const check::Report report = check::CheckFile(crowded, {2'000'000, std::nullopt, c.bytes});
+    EXPECT_EQ(report.status, check::kNotWinnable);
+    // The summary and the level's problems, then the verdict and how far the search got.
+    const auto verdict = std::find(report.lines.begin(), report.lines.end(),
+                                   crowded +
+                                       ": not known: the level is too large to check in full "
+                                       "here: no win found within the memory limit of " +
+                                       c.limit);
+    ASSERT_NE(verdict, report.lines.end()) << c.limit;
+    ASSERT_EQ(report.lines.end() - verdict, 3) << c.limit;
+    std::smatch progress;
+    ASSERT_TRUE(std::regex_match(verdict[1], progress,
+                                 std::regex(".*: the search got as far as ([0-9]+) states searched "
+                                            "from, ([0-9]+) key presses deep")))
+        << verdict[1];
+    std::smatch searched;
+    ASSERT_TRUE(std::regex_match(verdict[2], searched,
+                                 std::regex(".*: searched ([0-9]+) states in [0-9.]+ s")))
+        << verdict[2];
+    EXPECT_GT(std::stoull(progress[1]), 1u);
+    EXPECT_LE(std::stoull(progress[1]), std::stoull(searched[1]));
+    EXPECT_GT(std::stoull(progress[2]), 1u);
   }
 }
 
@@ -637,6 +725,10 @@ TEST(Program, ExitStatusIsTheWorstLevelOrTheUsageError) {
            Case{{won, bad, lost}, 2, false},
            Case{{"--max-states", "100", "--max-seconds", "2.5", won}, 0, false},
            Case{{"--max-states", "3", lost}, 1, false},
+           Case{{"--max-memory", "1", won}, 0, false},
+           Case{{"--max-memory", "0", won}, 2, true},
+           Case{{"--max-memory", "1048577", won}, 2, true},
+           Case{{"--max-memory", "0.5", won}, 2, true},
            Case{{"--", "--max-states"}, 2, false},
            Case{{}, 2, true},
            Case{{"--max-states"}, 2, true},

@@ -116,6 +116,26 @@ test("Cancel stops a long search, and the page answers keys during it and at onc
   await page.locator("#CancelCheck").click();
 });
 
+test("each check runs in a worker of its own, ended once it has reported", async () => {
+  const page = await openLevel(browser, shipped("03-pinwheel.txt"));
+  const started = [];
+  page.on("worker", (worker) => {
+    worker.closed = new Promise((done) => worker.once("close", done));
+    started.push(worker);
+  });
+  for (let check = 1; check <= 2; ++check) {
+    const inPage = await checkInPage(page);
+    assert.equal(inPage.status, "tovalen-check reports (exit status 0):");
+    assert.equal(started.length, check, "a new worker for each check");
+    let timer;
+    const deadline = new Promise((done, fail) => {
+      timer = setTimeout(() => fail(new Error("the worker still runs after its report")), kWait);
+    });
+    await Promise.race([started.at(-1).closed, deadline]).finally(() => clearTimeout(timer));
+    assert.deepEqual(page.workers(), []);
+  }
+});
+
 test("Watch plays level 06's win as the native runner does; Stop puts the level back", async () => {
   const bytes = shipped("06-fortress.txt");
   const page = await openLevel(browser, bytes, 2, "?seed=5");

@@ -1,7 +1,10 @@
 // The page's server: every file with its type and the page's security headers, and no request
 // that stops it (a bad address, a file that cannot be read, a request that is not HTTP).
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import {
+  appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync,
+  writeFileSync,
+} from "node:fs";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -31,7 +34,7 @@ test("the server answers every request, however bad, and keeps serving", async (
   writeFileSync(join(folder, "a.txt"), "text");
   writeFileSync(join(folder, "game.wasm"), "\0asm");
   mkdirSync(join(folder, "empty"));
-  // Reading the process's memory from its start fails with an input/output error.
+  // Outside the folder: the process's memory, whose read fails, is refused before any read.
   symlinkSync("/proc/self/mem", join(folder, "unreadable.txt"));
   const server = await serve(folder, 0);
   const address = `http://127.0.0.1:${server.address().port}`;
@@ -43,7 +46,7 @@ test("the server answers every request, however bad, and keeps serving", async (
       { path: "/%zz", status: 400 },
       { path: "/%E0%A4%A", status: 400 },
       { path: "/a.txt%00", status: 400 },
-      { path: "/unreadable.txt", status: 500 },
+      { path: "/unreadable.txt", status: 404 },
       { path: "/empty/", status: 404 },
       { path: "/missing.txt", status: 404 },
       { path: "/..%2f..%2fetc%2fpasswd", status: 403 },
@@ -62,6 +65,114 @@ test("the server answers every request, however bad, and keeps serving", async (
   } finally {
     server.closeAllConnections();
     await new Promise((done) => server.close(done));
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// A server on the folder for the test's body, closed and the folder removed afterwards.
+async function withServer(folder, body) {
+  const server = await serve(folder, 0);
+  try {
+    await body(`http://127.0.0.1:${server.address().port}`, server.address().port);
+  } finally {
+    server.closeAllConnections();
+    await new Promise((done) => server.close(done));
+  }
+}
+
+test("a file the server may not open is a 500 (a write-only kernel attribute, where there is one)", async (t) => {
+  // A write-only attribute of the kernel's, which not even root may open for reading.
+  const kernel = "/sys/bus/pci";
+  if (!existsSync(join(kernel, "rescan"))) {
+    t.skip(`no ${kernel}/rescan on this machine`);
+    return;
+  }
+  await withServer(kernel, async (address) => {
+    assert.equal((await fetch(address + "/rescan")).status, 500);
+  });
+});
+
+test("no file whose real path leaves the folder is served, through any link", async () => {
+  const outside = mkdtempSync(join(tmpdir(), "tovalen-outside-"));
+  const folder = mkdtempSync(join(tmpdir(), "tovalen-serve-"));
+  writeFileSync(join(outside, "secret.txt"), "secret");
+  writeFileSync(join(outside, "index.html"), "<p>outside</p>");
+  writeFileSync(join(folder, "a.txt"), "text");
+  mkdirSync(join(folder, "inner"));
+  symlinkSync(join(outside, "secret.txt"), join(folder, "secret.txt"));
+  symlinkSync(outside, join(folder, "out"));
+  symlinkSync(join(outside, "index.html"), join(folder, "inner", "index.html"));
+  symlinkSync(join(folder, "a.txt"), join(folder, "inner", "a.txt"));
+  symlinkSync("../a.txt", join(folder, "inner", "relative.txt"));
+  try {
+    await withServer(folder, async (address) => {
+      const kCases = [
+        { path: "/secret.txt", status: 404 },
+        { path: "/out/secret.txt", status: 404 },
+        { path: "/out/", status: 404 },
+        { path: "/inner/", status: 404 },
+        { path: "/inner/a.txt", status: 200, body: "text" },
+        { path: "/inner/relative.txt", status: 200, body: "text" },
+      ];
+      for (const c of kCases) {
+        const response = await fetch(address + c.path);
+        assert.equal(response.status, c.status, c.path);
+        const body = await response.text();
+        if (c.body) assert.equal(body, c.body, c.path);
+        assert.doesNotMatch(body, /secret|outside/, c.path);
+      }
+    });
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(outside, { recursive: true, force: true });
+  }
+});
+
+// A raw GET whose answer is read in two parts: handed the first data, `between` runs before the
+// rest is read, with the server held back meanwhile by the unread data. Resolves to the
+// announced length and the body received.
+function getInTwoParts(port, path, between) {
+  return new Promise((resolve, reject) => {
+    const socket = connect(port, "127.0.0.1", () => {
+      socket.write(`GET ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`);
+    });
+    const chunks = [];
+    let first = true;
+    socket.on("data", (chunk) => {
+      chunks.push(chunk);
+      if (!first) return;
+      first = false;
+      socket.pause();
+      Promise.resolve(between()).then(() => socket.resume(), reject);
+    });
+    socket.on("end", () => {
+      const reply = Buffer.concat(chunks);
+      const headEnd = reply.indexOf("\r\n\r\n");
+      const head = reply.subarray(0, headEnd).toString();
+      const length = /\r\ncontent-length: *([0-9]+)/i.exec(head);
+      resolve({ head, length: length ? Number(length[1]) : null, body: reply.subarray(headEnd + 4) });
+    });
+    socket.on("error", reject);
+  });
+}
+
+test("a file that grows while it is sent is sent at the length announced, as it was", async () => {
+  const folder = mkdtempSync(join(tmpdir(), "tovalen-serve-"));
+  // Far more than the system's socket buffers hold, so the server is still reading the file
+  // when the first bytes arrive.
+  const original = Buffer.alloc(24 * 1024 * 1024, "a");
+  writeFileSync(join(folder, "big.bin"), original);
+  try {
+    await withServer(folder, async (address, port) => {
+      const reply = await getInTwoParts(port, "/big.bin", () => {
+        appendFileSync(join(folder, "big.bin"), Buffer.alloc(4 * 1024 * 1024, "b"));
+      });
+      assert.match(reply.head, /^HTTP\/1\.1 200 /);
+      assert.equal(reply.length, original.length);
+      assert.equal(reply.body.length, original.length);
+      assert.ok(reply.body.equals(original), "the body is not the file as announced");
+    });
+  } finally {
     rmSync(folder, { recursive: true, force: true });
   }
 });
