@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace render {
 
@@ -24,6 +25,29 @@ void DrawTileOver(const platform::Bitmap& tile, CellPixels to) {
   const platform::Pixel* source = tile.Pixels().data();
   for (std::size_t row = 0; row < kSide; ++row) {
     platform::DrawTransparentRow(source + row * kSide, to.to + row * to.stride, kCell);
+  }
+}
+
+// One row of a cell made whole in vector registers, four pixels at a time: the ground's
+// pixels (white where there is no ground tile), each tile's pixels over them in order with
+// white left out, then one store. Drawing each tile onto the row in memory instead loads and
+// stores the row again for every tile, which made composing the screen cost twice as much.
+void ComposeRow(const platform::Pixel* ground, const platform::Pixel* const* tiles,
+                std::size_t count, std::size_t offset, platform::Pixel* line) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(platform::Pixel);
+  static_assert(kSide % kLanes == 0, "a cell's row is whole groups of lanes");
+  const Lanes white = {platform::kWhite, platform::kWhite, platform::kWhite, platform::kWhite};
+  for (std::size_t i = 0; i < kSide; i += kLanes) {
+    Lanes pixels = white;
+    if (ground != nullptr) std::memcpy(&pixels, ground + i, sizeof pixels);
+    for (std::size_t tile = 0; tile < count; ++tile) {
+      Lanes source;
+      std::memcpy(&source, tiles[tile] + offset + i, sizeof source);
+      const auto keep = reinterpret_cast<Lanes>(source == white);
+      pixels = (pixels & keep) | (source & ~keep);
+    }
+    std::memcpy(line + i, &pixels, sizeof pixels);
   }
 }
 
@@ -92,15 +116,8 @@ void ComposeCell(const Composition& screen, std::size_t cell, CellPixels to) {
   const platform::Pixel* groundPixels =
       ground != 0 ? screen.ground.tiles[ground - 1u].Pixels().data() : nullptr;
   for (std::size_t row = 0; row < kSide; ++row) {
-    platform::Pixel* line = to.to + row * to.stride;
-    if (groundPixels != nullptr) {
-      std::copy_n(groundPixels + row * kSide, kCell, line);
-    } else {
-      std::fill_n(line, kCell, platform::kWhite);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      platform::DrawTransparentRow(tiles[i] + row * kSide, line, kCell);
-    }
+    ComposeRow(groundPixels != nullptr ? groundPixels + row * kSide : nullptr, tiles.data(), count,
+               row * kSide, to.to + row * to.stride);
   }
 }
 
