@@ -477,8 +477,8 @@ TEST(SameAsReference, RandomRunsDrawTheSamePixels) {
             const bool inside =
                 x >= change.left && x < change.right && y >= change.top && y < change.bottom;
             if (!inside && picture.At(x, y) != before.At(x, y)) {
-              FAIL() << "seed " << seed << " (TOVALEN_SEED=" << seed << "), step " << step
-                     << ": " << done.back() << ": pixel (" << x << ", " << y
+              FAIL() << "seed " << seed << " (TOVALEN_SEED=" << seed << "), step " << step << ": "
+                     << done.back() << ": pixel (" << x << ", " << y
                      << ") of the picture changed outside the change reported, (" << change.left
                      << ", " << change.top << ") to (" << change.right << ", " << change.bottom
                      << ")";
