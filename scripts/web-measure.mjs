@@ -215,8 +215,14 @@ try {
   await settle(turnPage);
   const browserMs = await playTurns(turnPage, turns);
   if ((await turnPage.locator("dialog[open]").count()) > 0) throw new Error("a box interrupted the turns");
-  const base = nativeSeconds(0);
-  const full = nativeSeconds(turns);
+  // The native runner's time with the turns less its time without, each the least of five runs
+  // taken in turn: on a busy machine one run of each can even come out the wrong way round.
+  let base = Infinity;
+  let full = Infinity;
+  for (let run = 0; run < 5; ++run) {
+    base = Math.min(base, nativeSeconds(0));
+    full = Math.min(full, nativeSeconds(turns));
+  }
   const nativeMs = ((full - base) * 1000);
   console.log(`750-gun turn: Chromium ${(browserMs / turns).toFixed(3)} ms, native ${(nativeMs / turns).toFixed(3)} ms, ratio ${(browserMs / nativeMs).toFixed(2)}`);
   ratios.push(`ratio turn/native ${(browserMs / nativeMs).toFixed(2)}`);
@@ -225,12 +231,12 @@ try {
   // File > Load; then a New Game. That is the start: the same again, with 1,000 turns on the
   // 750-gun level opened anew from its link and 20 checks, must leave the memory as it was.
   const fortress = readdirSync(join(root, "Levels")).find((name) => name.startsWith("06-"));
-  const choose = async (name) => {
-    await turnPage.locator("[data-name=File1]").click();
-    await turnPage.locator(`[data-name=${name}]`).click();
+  // A menu item, through the items above it: choose("File1", "New2", "NewGame1").
+  const choose = async (...path) => {
+    for (const name of path) await turnPage.locator(`[data-name=${name}]`).click();
   };
   const loadFortress = async () => {
-    await choose("Load1");
+    await choose("File1", "Load1");
     await turnPage.locator(`dialog[open] li[data-file="/Levels/${fortress}"]`).dblclick();
     await settleAll(turnPage);
   };
@@ -244,7 +250,7 @@ try {
   await loadFortress();
   await check();
   const checking = await memoryOf(turnPage);
-  await choose("NewGame1");
+  await choose("File1", "New2", "NewGame1");
   await settleAll(turnPage);
   const before = await memoryOf(turnPage);
   await turnPage.evaluate((hash) => { location.hash = hash; }, link.slice(link.indexOf("#")));
@@ -255,7 +261,7 @@ try {
   }
   await loadFortress();
   for (let round = 0; round < 20; ++round) await check();
-  await choose("NewGame1");
+  await choose("File1", "New2", "NewGame1");
   await settleAll(turnPage);
   const after = await memoryOf(turnPage);
   const mb = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
