@@ -175,8 +175,10 @@ async function settleAll(page) {
   for (;;) {
     await page.waitForFunction(() => document.querySelector("dialog[open]") !== null ||
                                      document.body.dataset.busy === "false");
-    const dialog = page.locator("dialog[open]");
-    if ((await dialog.count()) === 0) return;
+    if ((await page.locator("dialog[open]").count()) === 0) return;
+    // This box, by its own number: the next may open as soon as it closes.
+    const serial = await page.locator("dialog[open]").getAttribute("data-box");
+    const dialog = page.locator(`dialog[data-box="${serial}"]`);
     const input = dialog.locator("input");
     if ((await input.count()) > 0) await input.press("Enter");
     else await dialog.locator("button[data-name=OK]").click();
