@@ -319,7 +319,7 @@ void TMainScr::DrawUnits() { render::DrawUnits(layers_, world_); }
 
 void TMainScr::UpdateM() {
   render::UpdateM(layers_, world_);
-  services_.Present(layers_.Picture());
+  services_.PresentChanged(layers_.Picture(), layers_.TakePictureChange());
 }
 
 // --- world::GameView ------------------------------------------------------------------------

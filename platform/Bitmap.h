@@ -14,6 +14,15 @@ using Pixel = std::uint32_t;
 
 inline constexpr Pixel kWhite = 0x00FFFFFF;
 
+// A rectangle of a bitmap's pixels: left <= x < right, top <= y < bottom; empty when
+// right <= left or bottom <= top.
+struct PixelRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
 class Bitmap {
  public:
   Bitmap() = default;

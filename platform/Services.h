@@ -56,6 +56,13 @@ class Services {
   virtual void SetLabel(LabelId which, const std::string& text) = 0;
   // The picture control's pixels changed; picture is 800 x 640.
   virtual void Present(const Bitmap& picture) = 0;
+  // The same, when the game knows that no pixel outside `changed` differs from the picture it
+  // presented last. A front end that pays for every pixel it looks at (the page) uses the hint;
+  // the others show the picture as Present does.
+  virtual void PresentChanged(const Bitmap& picture, const PixelRect& changed) {
+    static_cast<void>(changed);
+    Present(picture);
+  }
   // Opens the editor's pop-up menu for a release at (x, y) of the picture; returns at once.
   virtual void PopupEditMenu(std::int32_t x, std::int32_t y) = 0;
   // Closes the main window, which ends the program.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <optional>
 
-#include "qt/TilePictures.h"
 #include "render/Layers.h"
 
 namespace qt {
@@ -35,30 +34,34 @@ int ToFull(double at, int full, int shown) {
 
 }  // namespace
 
-PictureWidget::PictureWidget(QWidget* parent)
-    : QWidget(parent), image_(render::kPictureWidth, render::kPictureHeight, QImage::Format_RGB32) {
-  // Before the game presents its first picture the control shows white, as an empty picture.
-  image_.fill(Qt::white);
-  resize(image_.size());
+PictureWidget::PictureWidget(QWidget* parent) : QWidget(parent) {
+  resize(render::kPictureWidth, render::kPictureHeight);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PictureWidget::Present(const platform::Bitmap& picture) {
-  CopyPixels(picture, image_);
+  picture_ = &picture;
   reduced_ = QImage();
   update();
 }
 
+QImage PictureWidget::Shown() const {
+  // The game's pixels are 0x00RRGGBB, which an RGB32 image reads as they are: its top byte is
+  // never looked at.
+  return QImage(reinterpret_cast<const uchar*>(picture_->Pixels().data()), picture_->Width(),
+                picture_->Height(), static_cast<qsizetype>(picture_->Width()) * 4,
+                QImage::Format_RGB32);
+}
+
 QPoint PictureWidget::ToPicture(QPointF onWidget) const {
-  return {ToFull(onWidget.x(), image_.width(), width()),
-          ToFull(onWidget.y(), image_.height(), height())};
+  return {ToFull(onWidget.x(), render::kPictureWidth, width()),
+          ToFull(onWidget.y(), render::kPictureHeight, height())};
 }
 
 QPoint PictureWidget::FromPicture(QPoint onPicture) const {
-  if (image_.width() <= 0 || image_.height() <= 0) return onPicture;
-  return {ToFull(onPicture.x(), width(), image_.width()),
-          ToFull(onPicture.y(), height(), image_.height())};
+  return {ToFull(onPicture.x(), width(), render::kPictureWidth),
+          ToFull(onPicture.y(), height(), render::kPictureHeight)};
 }
 
 void PictureWidget::paintEvent(QPaintEvent*) {
@@ -68,14 +71,20 @@ void PictureWidget::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const qreal ratio = devicePixelRatioF();
   const QSize device(qRound(width() * ratio), qRound(height() * ratio));
-  if (device.width() >= image_.width() && device.height() >= image_.height()) {
-    painter.drawImage(rect(), image_);
+  // Before the game presents its first picture the control shows white, as an empty picture.
+  if (picture_ == nullptr || picture_->Empty()) {
+    painter.fillRect(rect(), Qt::white);
+    return;
+  }
+  const QImage shown = Shown();
+  if (device.width() >= shown.width() && device.height() >= shown.height()) {
+    painter.drawImage(rect(), shown);
     return;
   }
   // Reduced, each screen pixel is the average of the picture pixels it covers, so that no
   // line of a fire mark or a gun drops out.
   if (reduced_.size() != device) {
-    reduced_ = image_.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    reduced_ = shown.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     reduced_.setDevicePixelRatio(ratio);
   }
   painter.drawImage(rect(), reduced_);

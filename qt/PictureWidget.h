@@ -28,9 +28,10 @@ class PictureWidget : public QWidget {
   explicit PictureWidget(QWidget* parent = nullptr);
 
   void SetReleaseHandler(ReleaseHandler handler) { onRelease_ = std::move(handler); }
-  // Copies the picture's pixels and repaints.
+  // Shows the picture and repaints. The widget keeps no copy of its pixels: it shows them where
+  // the bitmap holds them, so the bitmap must outlive every paint of the widget (the game's
+  // picture M lives as long as the game), and each change to it is presented again.
   void Present(const platform::Bitmap& picture);
-  const QImage& Image() const { return image_; }
 
   // The picture pixel shown at a point of the widget, and the widget point where a picture
   // pixel's top-left corner is shown; points outside map the same way.
@@ -43,7 +44,10 @@ class PictureWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QImage image_;
+  // The picture's pixels, as a read-only image over the bitmap's own memory.
+  QImage Shown() const;
+
+  const platform::Bitmap* picture_ = nullptr;
   // The picture reduced to the widget's size in device pixels, made when first painted.
   QImage reduced_;
   ReleaseHandler onRelease_;

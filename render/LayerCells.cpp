@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace render {
 
@@ -24,6 +25,35 @@ void DrawTileOver(const platform::Bitmap& tile, CellPixels to) {
   const platform::Pixel* source = tile.Pixels().data();
   for (std::size_t row = 0; row < kSide; ++row) {
     platform::DrawTransparentRow(source + row * kSide, to.to + row * to.stride, kCell);
+  }
+}
+
+// A cell made whole in vector registers, four pixels at a time: the ground's pixels (white
+// where there is no ground tile), each tile's pixels over them in order with white left out,
+// then one store. Drawing each tile onto the cell in memory instead loads and stores the cell
+// again for every tile. kTiles is the number of tiles when it is known at compile time (the
+// loops over them then unroll), 0 when `count` says it.
+template <std::size_t kTiles>
+void ComposeInRegisters(const platform::Pixel* ground, const platform::Pixel* const* tiles,
+                        std::size_t count, CellPixels to) {
+  using Lanes = std::uint32_t __attribute__((vector_size(16)));
+  constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(platform::Pixel);
+  static_assert(kSide % kLanes == 0, "a cell's row is whole groups of lanes");
+  const Lanes white = {platform::kWhite, platform::kWhite, platform::kWhite, platform::kWhite};
+  const std::size_t tileCount = kTiles != 0 ? kTiles : count;
+  for (std::size_t row = 0; row < kSide; ++row) {
+    platform::Pixel* line = to.to + row * to.stride;
+    for (std::size_t i = row * kSide; i < row * kSide + kSide; i += kLanes) {
+      Lanes pixels = white;
+      if (ground != nullptr) std::memcpy(&pixels, ground + i, sizeof pixels);
+      for (std::size_t tile = 0; tile < tileCount; ++tile) {
+        Lanes source;
+        std::memcpy(&source, tiles[tile] + i, sizeof source);
+        const auto keep = reinterpret_cast<Lanes>(source == white);
+        pixels = (pixels & keep) | (source & ~keep);
+      }
+      std::memcpy(line + (i - row * kSide), &pixels, sizeof pixels);
+    }
   }
 }
 
@@ -91,16 +121,20 @@ void ComposeCell(const Composition& screen, std::size_t cell, CellPixels to) {
   const std::uint8_t ground = screen.ground.cells[cell];
   const platform::Pixel* groundPixels =
       ground != 0 ? screen.ground.tiles[ground - 1u].Pixels().data() : nullptr;
-  for (std::size_t row = 0; row < kSide; ++row) {
-    platform::Pixel* line = to.to + row * to.stride;
-    if (groundPixels != nullptr) {
-      std::copy_n(groundPixels + row * kSide, kCell, line);
-    } else {
-      std::fill_n(line, kCell, platform::kWhite);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      platform::DrawTransparentRow(tiles[i] + row * kSide, line, kCell);
-    }
+  // Most cells show one tile or none; one or two tiles each have loops of their own.
+  switch (count) {
+    case 0:
+      ComposeInRegisters<0>(groundPixels, tiles.data(), 0, to);
+      break;
+    case 1:
+      ComposeInRegisters<1>(groundPixels, tiles.data(), 1, to);
+      break;
+    case 2:
+      ComposeInRegisters<2>(groundPixels, tiles.data(), 2, to);
+      break;
+    default:
+      ComposeInRegisters<0>(groundPixels, tiles.data(), count, to);
+      break;
   }
 }
 

@@ -328,7 +328,28 @@ void UpdateM(Layers& layers, const world::World& world) {
                                    picture + CellStart(cell) + row * world::kPictureWidth, kCell);
     }
     layers.toPicture_[cell] = false;
+    layers.WidenPictureChange(cell);
   }
+}
+
+void Layers::WidenPictureChange(std::size_t cell) {
+  const std::int32_t left = static_cast<std::int32_t>(cell / world::kRows) * kCell;
+  const std::int32_t top = static_cast<std::int32_t>(cell % world::kRows) * kCell;
+  platform::PixelRect& change = pictureChange_;
+  if (change.right <= change.left) {
+    change = {left, top, left + kCell, top + kCell};
+    return;
+  }
+  change.left = std::min(change.left, left);
+  change.top = std::min(change.top, top);
+  change.right = std::max(change.right, left + kCell);
+  change.bottom = std::max(change.bottom, top + kCell);
+}
+
+platform::PixelRect Layers::TakePictureChange() {
+  const platform::PixelRect change = pictureChange_;
+  pictureChange_ = {};
+  return change;
 }
 
 platform::Bitmap Layers::Pixels(LayerName which) const {

@@ -26,6 +26,9 @@ class Layers {
   const platform::Bitmap& Picture() const { return picture_; }
   // The tile most recently loaded by Getimg: 20 x 20 white after CreateLayers, empty before.
   const platform::Bitmap& TileImage() const { return tileImage_; }
+  // The part of M that UpdateM has written since the latest call, made empty again; anything
+  // outside it is as it was then.
+  platform::PixelRect TakePictureChange();
   // Which tile Getimg loads.
   std::int32_t ImageIndex() const { return imageIndex_; }
   void SetImageIndex(std::int32_t index) { imageIndex_ = index; }
@@ -45,6 +48,8 @@ class Layers {
   friend void layerem(Layers& layers, const world::World& world);
   friend void UpdateM(Layers& layers, const world::World& world);
   friend class LayerPainter;
+
+  void WidenPictureChange(std::size_t cell);
   friend class GroundPainter;
 
   bool created_ = false;
@@ -61,6 +66,8 @@ class Layers {
   CellArray<bool> zonesChanged_{};
   // Cells of the composition that M has not received yet.
   CellArray<bool> toPicture_{};
+  // The cells UpdateM has written onto M since the latest TakePictureChange, in pixels.
+  platform::PixelRect pictureChange_;
   platform::Bitmap picture_{world::kPictureWidth, world::kPictureHeight};
 };
 

@@ -1,8 +1,16 @@
 // Measures the page (not a test): the site's size, the time from opening the page to its first
-// picture, and a turn with 750 live guns in Chromium against the native runner, side by side in
-// one run. usage: scripts/web measure NATIVE_RELEASE_RUNNER [TURNS [EARLIER_SITE]]
+// box and its first picture, a turn with 750 live guns in Chromium against the native runner,
+// side by side in one run, and the page's memory while it plays and while it checks level 06,
+// which must not grow over 1,000 more turns, a Load, a New Game and 20 checks (the run fails if
+// it does). usage: scripts/web measure NATIVE_RELEASE_RUNNER [TURNS [EARLIER_SITE]]
 // With EARLIER_SITE (another build's site folder) the cold loads alternate between it and this
-// site, so that both first-picture figures come from the same run.
+// site, so that both sites' figures come from the same run. It ends with one line a figure, each
+// over its yardstick (lower is better):
+//   ratio first-box/earlier-site VALUE       (with EARLIER_SITE)
+//   ratio first-picture/earlier-site VALUE   (with EARLIER_SITE)
+//   ratio turn/native VALUE
+//   ratio memory-after/memory-before VALUE   (the JavaScript heap in use and the game's and the
+//                                            checker's WebAssembly memory, together)
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -138,19 +146,53 @@ for (let i = 0; i < sites.length; ++i) {
   console.table([...figures[i].runs, figures[i].medians].map(
       (run) => Object.fromEntries(Object.entries(run).map(([name, ms]) => [name, Math.round(ms)]))));
 }
+const ratios = [];
 if (figures.length === 2) {
-  const ratio = figures[1].medians["first picture"] / figures[0].medians["first picture"];
-  console.log(`first picture: ${ratio.toFixed(2)} of the earlier site's`);
+  for (const milestone of ["first box", "first picture"]) {
+    const ratio = figures[1].medians[milestone] / figures[0].medians[milestone];
+    console.log(`${milestone}: ${ratio.toFixed(2)} of the earlier site's`);
+    ratios.push(`ratio ${milestone.replace(" ", "-")}/earlier-site ${ratio.toFixed(2)}`);
+  }
 }
 
-const browser = await openBrowser();
-try {
-  const link = `?seed=2#level=${deflateRawSync(Buffer.from(safeLevel())).toString("base64url")}`;
-  const turnPage = await browser.page(link);
-  await startAs(turnPage, 1);
-  await settle(turnPage);
-  // Turns in the page, each from the key event to the picture on the canvas, one after another.
-  const browserMs = await turnPage.evaluate(async (count) => {
+// The page's memory now, in bytes: the JavaScript heap in use after a full collection, and the
+// WebAssembly memory of the game and of the checker's worker (0 before its first check).
+async function memoryOf(page) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send("HeapProfiler.collectGarbage");
+    const heap = await cdp.send("Runtime.getHeapUsage");
+    const game = await page.evaluate(() => window.tovalenPage.module().HEAPU8.length);
+    let checker = 0;
+    for (const worker of page.workers()) {
+      checker += await worker.evaluate("checker.then((module) => module.HEAPU8.length)");
+    }
+    return { js: heap.usedSize, jsHeap: heap.totalSize, game, checker };
+  } finally {
+    await cdp.detach();
+  }
+}
+
+// Answers every box the game shows until it is idle: OK to a message, Enter to a question.
+async function settleAll(page) {
+  for (;;) {
+    await page.waitForFunction(() => document.querySelector("dialog[open]") !== null ||
+                                     document.body.dataset.busy === "false");
+    if ((await page.locator("dialog[open]").count()) === 0) return;
+    // This box, by its own number: the next may open as soon as it closes.
+    const serial = await page.locator("dialog[open]").getAttribute("data-box");
+    const dialog = page.locator(`dialog[data-box="${serial}"]`);
+    const input = dialog.locator("input");
+    if ((await input.count()) > 0) await input.press("Enter");
+    else await dialog.locator("button[data-name=OK]").click();
+    await dialog.waitFor({ state: "detached" });
+  }
+}
+
+// Turns in the page, each from the key event to the picture on the canvas, one after another;
+// the milliseconds they took.
+async function playTurns(page, count) {
+  return page.evaluate(async (turnCount) => {
     const idle = () => new Promise((done) => {
       if (document.body.dataset.busy === "false") return done();
       const watch = new MutationObserver(() => {
@@ -162,18 +204,84 @@ try {
       watch.observe(document.body, { attributes: true, attributeFilter: ["data-busy"] });
     });
     const start = performance.now();
-    for (let i = 0; i < count; ++i) {
+    for (let i = 0; i < turnCount; ++i) {
       window.dispatchEvent(new KeyboardEvent("keydown", { code: i % 2 === 0 ? "ArrowLeft" : "ArrowRight" }));
       await idle();
     }
     return performance.now() - start;
-  }, turns);
+  }, count);
+}
+
+const browser = await openBrowser();
+try {
+  const link = `?seed=2#level=${deflateRawSync(Buffer.from(safeLevel())).toString("base64url")}`;
+  const turnPage = await browser.page(link);
+  await startAs(turnPage, 1);
+  await settle(turnPage);
+  const browserMs = await playTurns(turnPage, turns);
   if ((await turnPage.locator("dialog[open]").count()) > 0) throw new Error("a box interrupted the turns");
-  const base = nativeSeconds(0);
-  const full = nativeSeconds(turns);
+  // The native runner's time with the turns less its time without, each the least of five runs
+  // taken in turn: on a busy machine one run of each can even come out the wrong way round.
+  let base = Infinity;
+  let full = Infinity;
+  for (let run = 0; run < 5; ++run) {
+    base = Math.min(base, nativeSeconds(0));
+    full = Math.min(full, nativeSeconds(turns));
+  }
   const nativeMs = ((full - base) * 1000);
   console.log(`750-gun turn: Chromium ${(browserMs / turns).toFixed(3)} ms, native ${(nativeMs / turns).toFixed(3)} ms, ratio ${(browserMs / nativeMs).toFixed(2)}`);
+  ratios.push(`ratio turn/native ${(browserMs / nativeMs).toFixed(2)}`);
+
+  // Memory while it plays (after the turns above), and while it checks level 06, loaded by
+  // File > Load; then a New Game. That is the start: the same again, with 1,000 turns on the
+  // 750-gun level opened anew from its link and 20 checks, must leave the memory as it was.
+  const fortress = readdirSync(join(root, "Levels")).find((name) => name.startsWith("06-"));
+  // A menu item, through the items above it: choose("File1", "New2", "NewGame1").
+  const choose = async (...path) => {
+    for (const name of path) await turnPage.locator(`[data-name=${name}]`).click();
+  };
+  const loadFortress = async () => {
+    await choose("File1", "Load1");
+    await turnPage.locator(`dialog[open] li[data-file="/Levels/${fortress}"]`).dblclick();
+    await settleAll(turnPage);
+  };
+  const check = async () => {
+    await turnPage.evaluate(() => delete document.body.dataset.check);
+    await turnPage.locator("#CheckLevel").click();
+    await turnPage.waitForFunction(() => document.body.dataset.check === "done", null,
+                                   { timeout: 120000 });
+  };
+  const playing = await memoryOf(turnPage);
+  await loadFortress();
+  await check();
+  const checking = await memoryOf(turnPage);
+  await choose("File1", "New2", "NewGame1");
+  await settleAll(turnPage);
+  const before = await memoryOf(turnPage);
+  await turnPage.evaluate((hash) => { location.hash = hash; }, link.slice(link.indexOf("#")));
+  await settleAll(turnPage);
+  for (let round = 0; round < 10; ++round) {
+    await playTurns(turnPage, 100);
+    await settleAll(turnPage);
+  }
+  await loadFortress();
+  for (let round = 0; round < 20; ++round) await check();
+  await choose("File1", "New2", "NewGame1");
+  await settleAll(turnPage);
+  const after = await memoryOf(turnPage);
+  const mb = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
+  console.log("page memory (JavaScript heap in use after a collection, its size, WebAssembly memory of the game and of the checker):");
+  console.table(Object.fromEntries(Object.entries({ playing, "checking level 06": checking, "after it, a New Game": before, "after 1,000 turns, a Load, 20 checks, a New Game": after })
+      .map(([name, m]) => [name, { js: mb(m.js), "js heap": mb(m.jsHeap), game: mb(m.game), checker: mb(m.checker) }])));
+  const total = (m) => m.js + m.game + m.checker;
+  ratios.push(`ratio memory-after/memory-before ${(total(after) / total(before)).toFixed(2)}`);
+  // The WebAssembly memories only grow, by whole pages: any growth is a leak. The JavaScript
+  // heap moves by a little from one collection to the next.
+  if (after.game > before.game || after.checker > before.checker || after.js > before.js + 1048576) {
+    throw new Error("the page's memory grew over the turns, loads, new games and checks");
+  }
 } finally {
   await browser.close();
   rmSync(work, { recursive: true, force: true });
 }
+for (const line of ratios) console.log(line);

@@ -104,8 +104,16 @@ void WebServices::SetLabel(platform::LabelId which, const std::string& text) {
 }
 
 void WebServices::Present(const platform::Bitmap& picture) {
+  PresentChanged(picture, {0, 0, picture.Width(), picture.Height()});
+}
+
+void WebServices::PresentChanged(const platform::Bitmap& picture,
+                                 const platform::PixelRect& changed) {
   // The canvas wants R, G, B, A bytes; only the rectangle that changed since the last picture is
   // converted into the kept copy and drawn again, which is what makes a turn cheap on the page.
+  // Only the part the game says may have changed is looked at (all of it after a resize): a
+  // turn changes a few cells, and looking at all 512,000 pixels cost the page more than the
+  // whole turn's rules.
   const std::int32_t width = picture.Width();
   const std::int32_t height = picture.Height();
   const std::vector<platform::Pixel>& pixels = picture.Pixels();
@@ -115,10 +123,14 @@ void WebServices::Present(const platform::Bitmap& picture) {
     shownWidth_ = width;
     shownHeight_ = height;
   }
+  const std::int32_t fromX = resized ? 0 : std::clamp(changed.left, 0, width);
+  const std::int32_t toX = resized ? width : std::clamp(changed.right, 0, width);
+  const std::int32_t fromY = resized ? 0 : std::clamp(changed.top, 0, height);
+  const std::int32_t toY = resized ? height : std::clamp(changed.bottom, 0, height);
   std::int32_t left = width, top = height, right = 0, bottom = 0;
-  for (std::int32_t y = 0; y < height; ++y) {
+  for (std::int32_t y = fromY; y < toY; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (std::int32_t x = 0; x < width; ++x) {
+    for (std::int32_t x = fromX; x < toX; ++x) {
       const platform::Pixel pixel = pixels[row + static_cast<std::size_t>(x)];
       const std::uint32_t rgba =
           0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);

@@ -34,6 +34,7 @@ class WebServices : public platform::Services {
   std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
   void SetLabel(platform::LabelId which, const std::string& text) override;
   void Present(const platform::Bitmap& picture) override;
+  void PresentChanged(const platform::Bitmap& picture, const platform::PixelRect& changed) override;
   void PopupEditMenu(std::int32_t x, std::int32_t y) override;
   void Close() override;
   void FocusWindow() override;

@@ -180,6 +180,8 @@ class CommandRun {
   }
 
   const TwinView& View() const { return view_; }
+  // The part of the game's picture that UpdateM has written since the latest call.
+  platform::PixelRect TakePictureChange() { return view_.fast.TakePictureChange(); }
 
  private:
   std::int32_t Draw(std::int32_t n) { return random_.Next(n); }
@@ -461,9 +463,30 @@ TEST(SameAsReference, RandomRunsDrawTheSamePixels) {
   for (const std::uint32_t seed : Seeds()) {
     CommandRun run(seed);
     Bitmap scratch;
+    Bitmap before = run.View().fast.Picture();
     std::vector<std::string> done;
     for (int step = 0; step < kSteps; ++step) {
       done.push_back(run.Step());
+      // The page redraws only the part of the picture the layers say they wrote: no pixel
+      // outside it may have changed (fresh layers bring a picture of their own).
+      const platform::PixelRect change = run.TakePictureChange();
+      const Bitmap& picture = run.View().fast.Picture();
+      if (done.back() != "fresh layers") {
+        for (std::int32_t y = 0; y < picture.Height(); ++y) {
+          for (std::int32_t x = 0; x < picture.Width(); ++x) {
+            const bool inside =
+                x >= change.left && x < change.right && y >= change.top && y < change.bottom;
+            if (!inside && picture.At(x, y) != before.At(x, y)) {
+              FAIL() << "seed " << seed << " (TOVALEN_SEED=" << seed << "), step " << step << ": "
+                     << done.back() << ": pixel (" << x << ", " << y
+                     << ") of the picture changed outside the change reported, (" << change.left
+                     << ", " << change.top << ") to (" << change.right << ", " << change.bottom
+                     << ")";
+            }
+          }
+        }
+      }
+      before = picture;
       if (testing::Test::HasFatalFailure()) {
         FAIL() << "seed " << seed << " (TOVALEN_SEED=" << seed << "), step " << step << ": "
                << done.back() << ": the two ways failed differently";
