@@ -47,91 +47,95 @@ function entryOf(value) {
   };
 }
 
-export function start({ transact }) {
-  async function key(bytes) {
-    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
-    return Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
-  }
+// The page's storage transaction, given once by start.
+let transact = null;
 
-  function run(mode, work) {
-    return transact(kDatabase, kStore, mode, work);
-  }
+async function key(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
+}
 
-  // Changes the level's entry in one transaction: change(entry) gives the entry to keep, from
-  // the one kept (a fresh one when there is none). The level becomes the newest, and the oldest
-  // levels beyond the most the record keeps are dropped.
-  async function update(bytes, change) {
-    const level = await key(bytes);
-    // A request refused inside the transaction's own callback aborts it; the refusal, not the
-    // abort, is the failure to report.
-    let refusal = null;
+function run(mode, work) {
+  return transact(kDatabase, kStore, mode, work);
+}
+
+// Changes the level's entry in one transaction: change(entry) gives the entry to keep, from
+// the one kept (a fresh one when there is none). The level becomes the newest, and the oldest
+// levels beyond the most the record keeps are dropped.
+async function update(bytes, change) {
+  const level = await key(bytes);
+  // A request refused inside the transaction's own callback aborts it; the refusal, not the
+  // abort, is the failure to report.
+  let refusal = null;
+  try {
+    return await run("readwrite", (store) => modify(store, level, change, (error) => {
+      refusal = error;
+      store.transaction.abort();
+    }));
+  } catch (error) {
+    throw refusal ?? error;
+  }
+}
+
+function modify(store, level, change, refuse) {
+  const made = { result: null };
+  const request = store.getAll();
+  request.onsuccess = () => {
     try {
-      return await run("readwrite", (store) => modify(store, level, change, (error) => {
-        refusal = error;
-        store.transaction.abort();
-      }));
+      const entries = request.result.map(entryOf).filter((entry) => entry !== null);
+      const kept = entries.find((entry) => entry.level === level) ?? null;
+      const fresh = { level, won: false, best: 0, keys: "", shortest: null, order: 0 };
+      const after = change(kept === null ? fresh : { ...kept });
+      after.order = entries.reduce((newest, entry) => Math.max(newest, entry.order), 0) + 1;
+      store.put(after, level);
+      const others = entries.filter((entry) => entry.level !== level)
+          .sort((a, b) => a.order - b.order);
+      for (const old of others.slice(0, Math.max(0, others.length + 1 - kMostLevels))) {
+        store.delete(old.level);
+      }
+      made.result = { before: kept, after };
     } catch (error) {
-      throw refusal ?? error;
+      refuse(error);
     }
-  }
+  };
+  return made;
+}
 
-  function modify(store, level, change, refuse) {
-    const made = { result: null };
-    const request = store.getAll();
-    request.onsuccess = () => {
-      try {
-        const entries = request.result.map(entryOf).filter((entry) => entry !== null);
-        const kept = entries.find((entry) => entry.level === level) ?? null;
-        const fresh = { level, won: false, best: 0, keys: "", shortest: null, order: 0 };
-        const after = change(kept === null ? fresh : { ...kept });
-        after.order = entries.reduce((newest, entry) => Math.max(newest, entry.order), 0) + 1;
-        store.put(after, level);
-        const others = entries.filter((entry) => entry.level !== level)
-            .sort((a, b) => a.order - b.order);
-        for (const old of others.slice(0, Math.max(0, others.length + 1 - kMostLevels))) {
-          store.delete(old.level);
-        }
-        made.result = { before: kept, after };
-      } catch (error) {
-        refuse(error);
-      }
-    };
-    return made;
+async function all() {
+  const values = await run("readonly", (store) => store.getAll());
+  const entries = new Map();
+  for (const entry of values.map(entryOf)) {
+    if (entry !== null) entries.set(entry.level, entry);
   }
+  return entries;
+}
 
-  async function all() {
-    const values = await run("readonly", (store) => store.getAll());
-    const entries = new Map();
-    for (const entry of values.map(entryOf)) {
-      if (entry !== null) entries.set(entry.level, entry);
+function won(bytes, keys) {
+  if (!kKeys.test(keys) || keys.length === 0 || keys.length > kMostKeys) {
+    return Promise.reject(new Error("the win's keys are not a link's letters"));
+  }
+  return update(bytes, (entry) => {
+    if (!entry.won || keys.length < entry.best) {
+      entry.won = true;
+      entry.best = keys.length;
+      entry.keys = keys;
     }
-    return entries;
-  }
+    return entry;
+  });
+}
 
-  function won(bytes, keys) {
-    if (!kKeys.test(keys) || keys.length === 0 || keys.length > kMostKeys) {
-      return Promise.reject(new Error("the win's keys are not a link's letters"));
-    }
-    return update(bytes, (entry) => {
-      if (!entry.won || keys.length < entry.best) {
-        entry.won = true;
-        entry.best = keys.length;
-        entry.keys = keys;
-      }
-      return entry;
-    });
-  }
+function keepShortest(bytes, length) {
+  return update(bytes, (entry) => {
+    entry.shortest = length;
+    return entry;
+  });
+}
 
-  function keepShortest(bytes, length) {
-    return update(bytes, (entry) => {
-      entry.shortest = length;
-      return entry;
-    });
-  }
+function clear() {
+  return run("readwrite", (store) => store.clear());
+}
 
-  function clear() {
-    return run("readwrite", (store) => store.clear());
-  }
-
+export function start(storage) {
+  ({ transact } = storage);
   return { key, all, won, keepShortest, clear };
 }
