@@ -123,7 +123,8 @@ function levelsPanel(game, form, { dialogs, input, links, panel }) {
   const levels = createLevelsPanel({
     button: document.getElementById("LevelsButton"),
     panel: document.getElementById("LevelsPanel"),
-    record: createRecord({ transact: storage.transactIn }),
+    record: createRecord({ transact: storage.transactIn,
+                           linkable: (keys) => links.letters.problem(keys) === null }),
     ready: game.running,
     shipped,
     saved: storage.names,

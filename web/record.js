@@ -7,8 +7,10 @@
 // The record keeps at most kMostLevels levels; each write makes its level the newest, and the
 // oldest are dropped first. Nothing else is kept: no names, no times, no level files.
 //
-// start({ transact }) gives the record's calls; transact(database, store, mode, work) is the
-// page's storage transaction (web/storage.js), which settles once the transaction has ended.
+// start({ transact, linkable }) gives the record's calls; transact(database, store, mode, work)
+// is the page's storage transaction (web/storage.js), which settles once the transaction has
+// ended, and linkable(keys) says whether keys are a win link's letters (the turn keys' letters
+// as the core names them, no more of them than a link may hold).
 // Every call settles with the storage's failure when the browser's storage fails it; a write
 // that fails leaves the record as it was.
 //
@@ -20,20 +22,22 @@
 //   keepShortest(bytes, length) the shortest win's length the checker found, -1 for none
 //   clear()                    forgets everything
 
+import { kMostLinkKeys as kMostKeys } from "./links.js";
+
 export const kMostLevels = 1000;
 
 const kDatabase = "tovalen-record";
 const kStore = "levels";
-// As many letters as a win link may hold; the letters of the turn's keys.
-const kMostKeys = 10000;
-const kKeys = /^[UDLRCVG]*$/;
+// The page's storage transaction and its test of a win's letters, given once by start.
+let transact = null;
+let linkable = () => false;
 
 // An entry as the storage holds it, or null when it is not one (the storage is the browser's,
 // and anything may have been written to it).
 function entryOf(value) {
   if (value === null || typeof value !== "object" || typeof value.level !== "string") return null;
   const count = (number) => Number.isInteger(number) && number >= 0 && number <= kMostKeys;
-  const won = value.won === true && typeof value.keys === "string" && kKeys.test(value.keys) &&
+  const won = value.won === true && typeof value.keys === "string" && linkable(value.keys) &&
               value.keys.length === value.best && count(value.best) && value.best > 0;
   const shortest = Number.isInteger(value.shortest) && value.shortest >= -1 &&
                    value.shortest <= kMostKeys ? value.shortest : null;
@@ -46,9 +50,6 @@ function entryOf(value) {
     order: Number.isSafeInteger(value.order) ? value.order : 0,
   };
 }
-
-// The page's storage transaction, given once by start.
-let transact = null;
 
 async function key(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
@@ -111,7 +112,7 @@ async function all() {
 }
 
 function won(bytes, keys) {
-  if (!kKeys.test(keys) || keys.length === 0 || keys.length > kMostKeys) {
+  if (keys.length === 0 || !linkable(keys)) {
     return Promise.reject(new Error("the win's keys are not a link's letters"));
   }
   return update(bytes, (entry) => {
@@ -136,6 +137,6 @@ function clear() {
 }
 
 export function start(storage) {
-  ({ transact } = storage);
+  ({ transact, linkable } = storage);
   return { key, all, won, keepShortest, clear };
 }
