@@ -1,7 +1,8 @@
 // Photographs the page in Chromium (not a test): scripts/web screenshots OUTPUT_FOLDER. Writes
 // web-page.png (a shipped level being played, for the README) and one picture of each other
 // state of the page: the start-up box, the editor's pop-up, the Load and Save dialogs, an
-// error box, the ended game.
+// error box, the ended game, and the levels panel after a win of 01 on this screen and on a
+// phone (web-levels.png, web-levels-phone.png).
 import { join } from "node:path";
 
 import { box, dismiss, openBrowser, pagePoint, settle, startAs } from "../tests/web/support.mjs";
@@ -56,6 +57,36 @@ try {
   await page.locator("[data-name=Exit1]").click();
   await page.locator("#Ended").waitFor();
   await page.screenshot({ path: join(out, "web-ended.png") });
+
+  await levelsPanel(page, browser.address, "web-levels.png");
 } finally {
   await browser.close();
+}
+const phone = await openBrowser({ viewport: { width: 390, height: 844 }, isMobile: true,
+                                  hasTouch: true });
+try {
+  await levelsPanel(await phone.page(), phone.address, "web-levels-phone.png");
+} finally {
+  await phone.close();
+}
+
+// Wins 01 from the levels panel and photographs the panel once every shipped level's shortest
+// win is known.
+async function levelsPanel(page, address, file) {
+  await page.goto(address + "?seed=5");
+  await startAs(page, 1);
+  await page.locator("#LevelsButton").click();
+  await page.locator('#ShippedLevels li[data-level="01-first-shot.txt"] .levels-open').click();
+  await settle(page);
+  const keys = { U: "ArrowUp", C: "c", G: "g" };
+  for (const letter of "GUUUUUUCUUUUUUUUUU") {
+    await page.keyboard.press(keys[letter]);
+    await settle(page);
+  }
+  await page.waitForFunction(() => {
+    const entries = [...document.querySelectorAll("#ShippedLevels li.levels-entry")];
+    return !document.getElementById("LevelsPanel").hidden && entries.length > 0 &&
+           entries.every((entry) => entry.dataset.shortest !== "");
+  }, null, { timeout: 300000 });
+  await page.screenshot({ path: join(out, file) });
 }

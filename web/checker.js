@@ -2,6 +2,8 @@
 // level checker in a Web Worker on the bytes Save would write and shows its report; "Watch"
 // replays the win it found through the game's own key-downs; "Restart" puts back the level last
 // loaded or checked; "Copy a link to this win" shares a level with the key presses that win it.
+// Whoever listens (the levels panel) is told of each new try and each win that counts; the
+// panel also finds the shortest win of a level, in a worker of its own, for the levels panel.
 // The body's data-check and data-watch tell where a check and a replay are (the tests wait on
 // them); nothing of the page reads them.
 import { kMostLinkKeys } from "./links.js";
@@ -46,6 +48,8 @@ let winsSeen = 0;
 // from; linkable while nothing but turn keys and the items that keep the level has reached
 // the game in the game version.
 const attempt = { point: 0, bytes: null, keys: "", linkable: false };
+// Told of each try: opened(bytes) as it begins, won(bytes, keys) on a win that counts.
+const tries = [];
 
 function offerWin(bytes, keys) {
   win = keys.length <= kMostLinkKeys ? { bytes, keys } : null;
@@ -57,6 +61,8 @@ function newAttempt() {
   attempt.bytes = levelBytes("attempt.txt");
   attempt.keys = "";
   attempt.linkable = attempt.bytes !== null;
+  if (attempt.bytes === null) return;
+  for (const listener of tries) listener.opened(attempt.bytes);
 }
 
 // After each event the player gave (the game idle): a new level starts a new try; a win of
@@ -76,7 +82,10 @@ function afterEvent(kind, value) {
     } else if (playing) {
       attempt.linkable = false;
     }
-    if (won && attempt.linkable) offerWin(attempt.bytes, attempt.keys);
+    if (won && attempt.linkable) {
+      offerWin(attempt.bytes, attempt.keys);
+      for (const listener of tries) listener.won(attempt.bytes, attempt.keys);
+    }
   } else if (kind === "release" || (kind === "menu" && !keepsLevel.has(value))) {
     attempt.linkable = false;
   }
@@ -251,6 +260,54 @@ async function stop() {
   setWatchState(null);
 }
 
+// Replays a win of a level someone else names (the levels panel's "Watch my best"), as Watch
+// replays the check's.
+function watchWin(bytes, keys) {
+  if (watch || checking || links.letters.problem(keys) !== null) return;
+  found = { bytes, shortest: keys, safest: null };
+  updateButtons();
+  startWatch(keys);
+}
+
+// The levels panel's searches run in a worker of their own, one at a time, so that a check the
+// player starts is never held up by them nor mixed with them.
+let shortestWorker = null;
+let shortestRefuse = null;
+
+// Ends the levels panel's search under way, if any; its promise is refused.
+function stopShortest() {
+  if (shortestWorker !== null) shortestWorker.terminate();
+  shortestWorker = null;
+  if (shortestRefuse !== null) shortestRefuse(new Error("the search was stopped"));
+  shortestRefuse = null;
+}
+
+// The checker's shortest win of the level, within its bound of states: a promise of {keys},
+// keys null when it finds none.
+function shortestWin(bytes) {
+  stopShortest();
+  return new Promise((resolve, reject) => {
+    const searching = new Worker("checker-worker.js", { type: "module" });
+    shortestWorker = searching;
+    shortestRefuse = reject;
+    searching.onmessage = (event) => {
+      if (event.data.progress !== undefined) return;
+      searching.terminate();
+      if (shortestWorker === searching) shortestWorker = shortestRefuse = null;
+      resolve({ keys: event.data.report.linkKeys });
+    };
+    searching.onerror = (event) => {
+      event.preventDefault();
+      if (shortestWorker === searching) {
+        shortestRefuse = null;
+        stopShortest();
+      }
+      reject(new Error(event.message || "the checker failed"));
+    };
+    searching.postMessage({ name: kCheckedName, bytes });
+  });
+}
+
 async function restart() {
   if (watch || !game.running()) return;
   await game.send(async () => {
@@ -303,5 +360,12 @@ export function createCheckPanel(parts) {
   return {
     // The game has started: the try starts from the level it shows.
     started: () => game.send(() => afterEvent("start", null)),
+    // listener.opened(bytes) as each try begins from the level as loaded, checked or
+    // restarted; listener.won(bytes, keys) on a win of it with turn keys and Help alone, in
+    // those link letters.
+    subscribe: (listener) => tries.push(listener),
+    watchWin,
+    shortestWin,
+    stopShortest,
   };
 }

@@ -198,24 +198,35 @@ function openDialog(titleText, filter, saved) {
   }, null, before);
 }
 
-// Load's dialog: the path the game is to read, or null. A saved level chosen is copied from
-// the storage, as it is now, for the game to read (none there: the game finds no file).
-async function open(titleText, filterText) {
-  const filter = parseFilter(filterText);
-  const chosen = await openDialog(titleText, filter, await savedLevels(filter.test));
-  if (chosen === null || !chosen.startsWith(folders.saved + "/")) return chosen;
-  let bytes = null;
+// A saved level's bytes as they are in the storage now, or null when there are none or they
+// cannot be read (said on the status line).
+async function readSaved(name) {
   try {
-    bytes = await storage.read(chosen.slice(folders.saved.length + 1));
+    return await storage.read(name);
   } catch (error) {
     say("The level could not be read from this browser: " + storage.reason(error));
+    return null;
   }
+}
+
+// Puts a saved level's bytes where the game reads a level loaded from the storage, and gives
+// that path (bytes null: no file there, which the game reports as it does a missing file).
+function placeForLoading(bytes) {
   if (bytes === null) {
     files.remove(loadingPath);
   } else {
     files.write(loadingPath, bytes);
   }
   return loadingPath;
+}
+
+// Load's dialog: the path the game is to read, or null. A saved level chosen is copied from
+// the storage, as it is now, for the game to read.
+async function open(titleText, filterText) {
+  const filter = parseFilter(filterText);
+  const chosen = await openDialog(titleText, filter, await savedLevels(filter.test));
+  if (chosen === null || !chosen.startsWith(folders.saved + "/")) return chosen;
+  return placeForLoading(await readSaved(chosen.slice(folders.saved.length + 1)));
 }
 
 // Save's dialog: the name typed, or null.
@@ -277,5 +288,5 @@ export function createDialogs(parts) {
   ({ files, form, say, before } = parts);
   folders = form.folders;
   loadingPath = folders.upload + "/level.txt";
-  return { open, save, store, stored: storage.stored };
+  return { open, save, store, stored: storage.stored, readSaved, placeForLoading, loadingPath };
 }

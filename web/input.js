@@ -1,7 +1,8 @@
 // Input: the one way events reach the game. The keyboard, the mouse on the picture, the touch
-// keys and swipes (web/touch.js), the menus' items (web/menus.js) and a replay of a win
-// (web/checker.js) all become key(code), release(x, y, button) or menu(name), each given to the
-// game only when it may take input now; whoever subscribes is told of each once the game has
+// keys and swipes (web/touch.js), the menus' items (web/menus.js), a level chosen in the levels
+// panel (web/levels.js) and a replay of a win (web/checker.js) all become key(code),
+// release(x, y, button), menu(name) or open(path), each given to the game only when it may
+// take input now; whoever subscribes is told of each once the game has
 // handled it. Tab moves the focus round the field, the menu bar and the page's other controls
 // (the game never receives Tab: on the desktop the dialog navigation takes it).
 import { boxOpen } from "./boxes.js";
@@ -85,6 +86,15 @@ function menu(name) {
   if (!mayTake(null)) return null;
   return given(game.menu(name), "menu", name);
 }
+// Opens the level file at path as Load does once its file is chosen; prepare(), when given,
+// runs in the game's turn just before, to put the file there.
+function open(path, prepare = () => {}) {
+  if (!mayTake(null)) return null;
+  return given(game.send(() => {
+    prepare();
+    return game.openLevel(path);
+  }), "open", path);
+}
 
 // The stops of the ring in Tab's order: the field, the menu bar, then every other control of
 // the page that can take the focus and is shown, in the page's order.
@@ -155,9 +165,9 @@ export function createInput(parts) {
   canvas.addEventListener("pointerup", onPointerUp);
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   return {
-    key, release, menu,
+    key, release, menu, open,
     // listener(kind, value) after each event the game handled: ("key", code),
-    // ("release", null) or ("menu", name).
+    // ("release", null), ("menu", name) or ("open", path).
     subscribe: (listener) => listeners.push(listener),
     // Gives a replay the input to itself until end(): its key(code) is the only one the game
     // takes.

@@ -1,8 +1,8 @@
 // The page's entry: creates its parts, hands each what it needs, and starts the game. Each part
 // is a module of its own: the game (game.js), the form on the page (form.js), the boxes
 // (boxes.js), the file dialogs (dialogs.js), links (links.js), menus (menus.js), input
-// (input.js), layout (layout.js), touch (touch.js), storage (storage.js) and the check panel
-// (checker.js).
+// (input.js), layout (layout.js), touch (touch.js), storage (storage.js), the check panel
+// (checker.js), and the levels panel (levels.js) with the player's record (record.js).
 import { createBoxes } from "./boxes.js";
 import { createCheckPanel } from "./checker.js";
 import { createDialogs } from "./dialogs.js";
@@ -10,8 +10,10 @@ import { createForm } from "./form.js";
 import * as game from "./game.js";
 import { createInput, keyCode } from "./input.js";
 import * as layout from "./layout.js";
+import { start as createLevelsPanel } from "./levels.js";
 import { createLinks } from "./links.js";
 import * as menus from "./menus.js";
+import { start as createRecord } from "./record.js";
 import * as storage from "./storage.js";
 import { createTouch } from "./touch.js";
 
@@ -85,23 +87,72 @@ function services(game, { view, boxes, dialogs }, tilesWritten) {
   };
 }
 
+// The shipped levels' names in their order, as the build lists them.
+const shippedNames = fetch("levels.json").then((response) => response.json());
+
 // The shipped levels, for the Load dialog.
 async function writeShippedLevels(game, form) {
-  const levels = await (await fetch("levels.json")).json();
-  await Promise.all(levels.map(async (name) => {
+  await Promise.all((await shippedNames).map(async (name) => {
     game.files.write(form.folders.levels + "/" + name,
                      await fetchBytes(form.folders.levels.slice(1) + "/" + name));
   }));
 }
 
-// The one way into the page from outside it, for the browser tests (they reach it with
-// import("./main.js")): a file of the game's as it is now, such as the bytes a check was given.
+// The levels panel, given what it asks of the page: the shipped levels as the game has them,
+// the saved ones from the storage, a level opened through the input as Load opens it, a best
+// win replayed by the check panel, and the shortest wins from the check panel's checker. The
+// check panel tells it of each new try and each win that counts.
+function levelsPanel(game, form, { dialogs, input, links, panel }) {
+  const shipped = async () => {
+    const levels = [];
+    for (const name of await shippedNames) {
+      try {
+        levels.push({ name, bytes: game.files.read(form.folders.levels + "/" + name) });
+      } catch (error) {
+        // A shipped level the page could not fetch is not listed.
+      }
+    }
+    return levels;
+  };
+  // A saved level is copied from the storage as it is now, once the game takes the level.
+  const open = async (level) => {
+    if (level.shipped) return input.open(form.folders.levels + "/" + level.name) !== null;
+    const bytes = await dialogs.readSaved(level.name);
+    return input.open(dialogs.loadingPath, () => dialogs.placeForLoading(bytes)) !== null;
+  };
+  const levels = createLevelsPanel({
+    button: document.getElementById("LevelsButton"),
+    panel: document.getElementById("LevelsPanel"),
+    record: createRecord({ transact: storage.transactIn,
+                           linkable: (keys) => links.letters.problem(keys) === null }),
+    ready: game.running,
+    shipped,
+    saved: storage.names,
+    readSaved: storage.read,
+    open,
+    watch: panel.watchWin,
+    shortestWin: panel.shortestWin,
+    stopShortest: panel.stopShortest,
+    copyWinLink: async (bytes, keys) => links.showLink(await links.levelLink(bytes, keys)),
+    status: say,
+    reason: storage.reason,
+  });
+  panel.subscribe(levels);
+}
+
+// The ways into the page from outside it, for the browser tests (they reach them with
+// import("./main.js")): a file of the game's as it is now, such as the bytes a check was given,
+// and the level as it stands now, exactly as Save would write it (null if it cannot be).
 export const gameFile = (path) => game.files.read(path);
+export const levelNow = () => game.levelBytes(linkFolder + "/now.txt");
+let linkFolder = "";
 
 async function start() {
   const form = await game.load({ stopped: (error) => say("The game stopped: " + error),
                                  failed: cannotStart });
+  linkFolder = form.folders.link;
   const parts = createParts(game, form);
+  levelsPanel(game, form, parts);
   layout.start(form);
   for (const folder of Object.values(form.folders)) game.files.makeFolders(folder);
   // The tiles are read as soon as the start-up questions are answered, so they need not be

@@ -24,24 +24,25 @@ function timeout() {
   return new DOMException("The browser's storage did not answer in time.", "TimeoutError");
 }
 
-// Runs work(store) in one transaction on a connection of its own, opened for it (so that the
-// storage's state, its quota included, is the browser's of the moment), and settles once the
-// transaction has ended: with the result of the request work made once it has committed, or
-// with the failure. A transaction still running at the deadline is aborted, so nothing it
-// would have written is kept.
-function transact(mode, work) {
+// Runs work(store) in one transaction on the object store storeName of the database, on a
+// connection of its own, opened for it (so that the storage's state, its quota included, is
+// the browser's of the moment), and settles once the transaction has ended: with the result
+// of the request work made once it has committed, or with the failure. A transaction still
+// running at the deadline is aborted, so nothing it would have written is kept. The player's
+// record (web/record.js) keeps its own database through this too.
+export function transactIn(database, storeName, mode, work) {
   let transaction = null;
   let late = false;
   const done = new Promise((resolve, reject) => {
-    const request = indexedDB.open(kDatabase, 1);
-    request.onupgradeneeded = () => request.result.createObjectStore(kStore);
+    const request = indexedDB.open(database, 1);
+    request.onupgradeneeded = () => request.result.createObjectStore(storeName);
     request.onerror = () => reject(request.error);
     request.onsuccess = () => {
       const db = request.result;
       try {
         if (late) throw timeout();
-        transaction = db.transaction(kStore, mode);
-        const made = work(transaction.objectStore(kStore));
+        transaction = db.transaction(storeName, mode);
+        const made = work(transaction.objectStore(storeName));
         transaction.oncomplete = () => resolve(made.result);
         transaction.onabort = () => reject(transaction.error ??
             new DOMException("The browser abandoned the transaction.", "AbortError"));
@@ -65,6 +66,10 @@ function transact(mode, work) {
     }, kDeadline);
     done.then(resolve, reject).finally(() => clearTimeout(timer));
   });
+}
+
+function transact(mode, work) {
+  return transactIn(kDatabase, kStore, mode, work);
 }
 
 // The names of the saved levels, sorted.

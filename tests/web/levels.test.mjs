@@ -1,0 +1,412 @@
+// The levels panel and the player's record: a win of 01 counts and Next level opens 02; the panel
+// shows the win, the player's key count and the shortest win's length; a shorter win becomes
+// the best and one as short as the shortest says so; a level changed in the editor is another
+// level whatever its name; "Watch my best" plays the best win to the win box; a record the
+// storage fails to keep is said so while the game plays on; clearing the record empties the
+// panel; the record keeps at most its bound of levels; the panel from the keyboard and on a
+// phone, over the page without moving the field.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { test } from "node:test";
+import { inflateRawSync } from "node:zlib";
+
+import { checkInPage } from "./checker-support.mjs";
+import {
+  answer, box, browserForFile, canvasPixels, choosePlaceGunRight, dismiss, firstDifference,
+  openBrowser, root, settle, startAs,
+} from "./support.mjs";
+
+const browser = browserForFile();
+
+const shipped = (name) => readFileSync(join(root, "Levels", name));
+const kWonMessage = "Well Done You Have Won!!!";
+// A win of 01 that is not its shortest: the fire marks toggled first.
+const kOwnWin = "GUUUUUUCUUUUUUUUUU";
+
+// Plays link letters as a player's keys, pressing OK on each box; the boxes' texts.
+async function play(page, letters) {
+  const keys = { U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight", C: "c", V: "v", G: "g" };
+  const shown = [];
+  for (const letter of letters) {
+    await page.keyboard.press(keys[letter]);
+    shown.push(...(await settle(page)));
+  }
+  return shown;
+}
+
+// A page started in the version given, with nothing saved and no record in its browser.
+async function freshPage(version, query = "?seed=5") {
+  const page = await browser.page(query);
+  await page.evaluate(() => Promise.all(["tovalen", "tovalen-record"].map((name) => new Promise(
+      (resolve) => {
+        const request = indexedDB.deleteDatabase(name);
+        request.onsuccess = request.onerror = request.onblocked = () => resolve();
+      }))));
+  await page.reload();
+  await startAs(page, version);
+  return page;
+}
+
+// Opens the panel from its button, unless it is open, and waits until it has listed the levels.
+async function openPanel(page) {
+  if (await page.locator("#LevelsPanel").isVisible()) return;
+  const listed = await page.locator("#LevelsPanel").getAttribute("data-listed");
+  await page.locator("#LevelsButton").click();
+  await page.waitForFunction((before) => {
+    const panel = document.getElementById("LevelsPanel");
+    return !panel.hidden && panel.dataset.listed !== undefined && panel.dataset.listed !== before;
+  }, listed);
+}
+
+// A level's entry in the list ("ShippedLevels" or "SavedLevels"), by its file name.
+const entryOf = (page, list, name) => page.locator(`#${list} li[data-level="${name}"]`);
+
+// What an entry shows: {won, best, shortest} from its data, and its words.
+async function entryState(page, list, name) {
+  const entry = entryOf(page, list, name);
+  return {
+    won: await entry.getAttribute("data-won"),
+    best: await entry.getAttribute("data-best"),
+    shortest: await entry.getAttribute("data-shortest"),
+    text: await entry.locator(".levels-open").textContent(),
+  };
+}
+
+// Waits until the entry has its shortest win's length.
+async function shortestKnown(page, list, name) {
+  await page.waitForFunction(([id, level]) => {
+    const entry = document.querySelector(`#${id} li[data-level="${level}"]`);
+    return entry !== null && entry.dataset.shortest !== "";
+  }, [list, name], { timeout: 120000 });
+}
+
+// Chooses an entry of the open panel; the boxes its Load showed.
+async function choose(page, list, name) {
+  await openPanel(page);
+  await entryOf(page, list, name).locator(".levels-open").click();
+  await page.locator("#LevelsPanel").waitFor({ state: "hidden" });
+  return settle(page);
+}
+
+// The level as it stands in the game, as Save would write it.
+async function levelNow(page) {
+  return Buffer.from(await page.evaluate(
+      async () => Array.from((await import("./main.js")).levelNow())));
+}
+
+// The panel's words on the last win, once they say what is asked.
+async function winNote(page, pattern) {
+  await page.waitForFunction((source) => {
+    const note = document.querySelector("#LevelsPanel .levels-win");
+    return note !== null && !note.hidden &&
+           new RegExp(source).test(note.querySelector(".levels-win-text").textContent);
+  }, pattern.source, { timeout: 120000 });
+  return page.locator("#LevelsPanel .levels-win-text").textContent();
+}
+
+// Every entry of the record's storage, read directly.
+function recordEntries(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open("tovalen-record", 1);
+    request.onupgradeneeded = () => request.result.createObjectStore("levels");
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const all = db.transaction("levels").objectStore("levels").getAll();
+      all.onsuccess = () => {
+        db.close();
+        resolve(all.result);
+      };
+    };
+  }));
+}
+
+test("a win of 01 shows it won with the key count and the shortest win's length, and Next level opens 02", async () => {
+  const page = await freshPage(1);
+  await openPanel(page);
+  const names = JSON.parse(readFileSync(join(root, "build-web/site/levels.json")));
+  assert.deepEqual(await page.locator("#ShippedLevels li").evaluateAll(
+      (items) => items.map((item) => item.dataset.level)), names);
+  assert.deepEqual(await page.locator("#SavedLevels li").allTextContents(), ["None yet"]);
+  for (const name of names) assert.equal((await entryState(page, "ShippedLevels", name)).won, "false");
+
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  assert.deepEqual(await levelNow(page), shipped("01-first-shot.txt"));
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  assert.equal(await winNote(page, /^Won in 18 key presses/), "Won in 18 key presses.");
+
+  await shortestKnown(page, "ShippedLevels", "01-first-shot.txt");
+  const won = await entryState(page, "ShippedLevels", "01-first-shot.txt");
+  assert.equal(won.won, "true");
+  assert.equal(won.best, String(kOwnWin.length));
+  const shortest = Number(won.shortest);
+  assert.ok(shortest > 0 && shortest < kOwnWin.length, won.shortest);
+  assert.match(won.text, new RegExp(`Won.*your best: 18 key presses.*shortest win: ${shortest} key presses`));
+  assert.equal((await entryState(page, "ShippedLevels", "02-two-walls.txt")).won, "false");
+
+  await page.locator("#LevelsPanel .levels-copy").click();
+  await page.waitForFunction(() => document.getElementById("LevelLink").value.includes("&keys="));
+  const [, code, keys] = /^#level=([^&]*)&keys=(.*)$/.exec(
+      new URL(await page.locator("#LevelLink").inputValue()).hash);
+  assert.equal(keys, kOwnWin);
+  assert.deepEqual(inflateRawSync(Buffer.from(code, "base64url")), shipped("01-first-shot.txt"));
+
+  await page.locator("#LevelsPanel .levels-next").click();
+  await page.locator("#LevelsPanel").waitFor({ state: "hidden" });
+  assert.deepEqual(await settle(page), []);
+  assert.deepEqual(await levelNow(page), shipped("02-two-walls.txt"));
+});
+
+test("a shorter win becomes the best, one as short as the shortest says so, and Watch my best plays it to the win box", async () => {
+  const page = await freshPage(1);
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  // The checker's shortest win, from the page's own check of the level as loaded.
+  const report = await checkInPage(page, 120000);
+  const shortest = report.lines.find((line) => line.includes(": link keys: ")).split(": ").at(-1);
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  await winNote(page, /^Won in 18 key presses/);
+
+  await page.locator("#Restart").click();
+  await page.waitForFunction(() => document.body.dataset.busy === "false");
+  assert.deepEqual(await play(page, shortest), [kWonMessage]);
+  assert.equal(await winNote(page, /as short as it gets/),
+               `Won in ${shortest.length} key presses, shorter than your best of 18: as short as it gets.`);
+  await shortestKnown(page, "ShippedLevels", "01-first-shot.txt");
+  const best = await entryState(page, "ShippedLevels", "01-first-shot.txt");
+  assert.deepEqual([best.won, best.best, best.shortest],
+                   ["true", String(shortest.length), String(shortest.length)]);
+
+  // A longer win after it leaves the best as it is and says nothing of it.
+  await page.locator("#Restart").click();
+  await page.waitForFunction(() => document.body.dataset.busy === "false");
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  assert.equal(await winNote(page, /^Won in 18/), "Won in 18 key presses.");
+  assert.equal((await entryState(page, "ShippedLevels", "01-first-shot.txt")).best,
+               String(shortest.length));
+
+  await entryOf(page, "ShippedLevels", "01-first-shot.txt").locator(".levels-watch").click();
+  const shown = [];
+  for (;;) {
+    await page.waitForFunction(() => document.querySelector("dialog[open]") !== null ||
+                                     document.body.dataset.watch === "done", null, { timeout: 60000 });
+    if (await page.locator("dialog[open]").count() === 0) break;
+    shown.push((await dismiss(page)).text);
+  }
+  assert.deepEqual(shown, [kWonMessage]);
+  assert.equal(await page.locator("#WatchStatus").textContent(),
+               `Turn ${shortest.length} of ${shortest.length}: the keys are all played.`);
+  await page.locator("#StopWatch").click();
+  await page.waitForFunction(() => !document.body.dataset.watch && document.body.dataset.busy === "false");
+  // The replay is no win of the player's.
+  const entries = await recordEntries(page);
+  assert.deepEqual(entries.filter((entry) => entry.won).map((entry) => entry.best), [shortest.length]);
+});
+
+test("a win after the editor changed the level is the changed level's, not 01's, though saved under 01's name", async () => {
+  const page = await freshPage(2);
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  // A gun in the bottom right corner, facing the edge: the win's way stays as it was.
+  await choosePlaceGunRight(page, 785, 625);
+  await answer(page, "2");
+  assert.deepEqual(await settle(page), []);
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=Save1]").click();
+  const save = await box(page);
+  await save.dialog.locator("input[data-name=FileName]").fill("01-first-shot");
+  const download = page.waitForEvent("download");
+  await save.dialog.locator("button[data-name=Save]").click();
+  await download;
+  assert.deepEqual(await settle(page), []);
+
+  await page.reload();
+  await startAs(page, 1);
+  await openPanel(page);
+  assert.deepEqual(await page.locator("#SavedLevels li").evaluateAll(
+      (items) => items.map((item) => item.dataset.level)), ["01-first-shot.txt"]);
+  assert.deepEqual(await choose(page, "SavedLevels", "01-first-shot.txt"), []);
+  assert.notDeepEqual(await levelNow(page), shipped("01-first-shot.txt"));
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  await winNote(page, /^Won in 18/);
+  await page.waitForFunction(() => document.querySelector(
+      '#SavedLevels li[data-level="01-first-shot.txt"]')?.dataset.won === "true");
+  assert.equal((await entryState(page, "SavedLevels", "01-first-shot.txt")).best, "18");
+  assert.equal((await entryState(page, "ShippedLevels", "01-first-shot.txt")).won, "false");
+  // Next level offers the shipped 01: the level won is not it.
+  await page.locator("#LevelsPanel .levels-next").click();
+  assert.deepEqual(await settle(page), []);
+  assert.deepEqual(await levelNow(page), shipped("01-first-shot.txt"));
+});
+
+test("a record the storage fails to keep is said so, and the game plays on", async () => {
+  const page = await freshPage(1);
+  // The record's writes meet a full storage; the saved levels' storage is left alone.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      if (this.transaction.db.name === "tovalen-record") {
+        throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      }
+      return put.apply(this, args);
+    };
+  });
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  await winNote(page, /^Won in 18/);
+  const said = "Your win was not kept in this browser (the browser's storage for this page is " +
+               "full). The game plays on.";
+  await page.waitForFunction((text) => document.querySelector("#LevelsPanel .levels-problem")
+      .textContent.split("\n").includes(text), said);
+  assert.equal(await page.locator("dialog[open]").count(), 0);
+  // Next level still knows 01 is won, and the game takes the next level's keys.
+  await page.locator("#LevelsPanel .levels-next").click();
+  assert.deepEqual(await settle(page), []);
+  assert.deepEqual(await levelNow(page), shipped("02-two-walls.txt"));
+  const before = await canvasPixels(page);
+  assert.deepEqual(await play(page, "G"), []);
+  assert.notEqual(firstDifference(await canvasPixels(page), before), null);
+  assert.deepEqual(await recordEntries(page), []);
+});
+
+test("clearing the record empties the panel, in this page and after a reload", async () => {
+  const page = await freshPage(1);
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  await winNote(page, /^Won in 18/);
+  await page.waitForFunction(() => document.querySelector(
+      '#ShippedLevels li[data-level="01-first-shot.txt"]')?.dataset.won === "true");
+  assert.notDeepEqual(await recordEntries(page), []);
+
+  await page.locator("#LevelsPanel .levels-clear").click();
+  await page.waitForFunction(() => document.getElementById("PageStatus").textContent ===
+                                   "Your record is cleared.");
+  const empty = async () => {
+    await openPanel(page);
+    return page.locator("#LevelsPanel li.levels-entry").evaluateAll((items) => items.map(
+        (item) => [item.dataset.level, item.dataset.won, item.dataset.best,
+                   item.querySelectorAll(".levels-watch").length]));
+  };
+  const names = JSON.parse(readFileSync(join(root, "build-web/site/levels.json")));
+  const cleared = names.map((name) => [name, "false", "", 0]);
+  assert.deepEqual(await empty(), cleared);
+  assert.deepEqual(await recordEntries(page), []);
+  await page.reload();
+  await startAs(page, 1);
+  assert.deepEqual(await empty(), cleared);
+});
+
+test("the record keeps at most 1,000 levels: a new one drops the level recorded longest ago", async () => {
+  const page = await freshPage(1);
+  // A full record of made-up levels, the first of them the oldest.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open("tovalen-record", 1);
+    request.onupgradeneeded = () => request.result.createObjectStore("levels");
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction("levels", "readwrite");
+      for (let i = 1; i <= 1000; ++i) {
+        const level = i.toString(16).padStart(64, "0");
+        transaction.objectStore("levels").put(
+            { level, won: true, best: 3, keys: "UUU", shortest: 3, order: i }, level);
+      }
+      transaction.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      transaction.onerror = () => reject(transaction.error);
+    };
+  }));
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  await winNote(page, /^Won in 18/);
+  await page.waitForFunction(() => document.querySelector(
+      '#ShippedLevels li[data-level="01-first-shot.txt"]')?.dataset.won === "true");
+  const levels = (await recordEntries(page)).map((entry) => entry.level);
+  assert.ok(levels.length <= 1000, String(levels.length));
+  assert.equal(levels.includes((1).toString(16).padStart(64, "0")), false);
+  assert.equal(levels.includes((1000).toString(16).padStart(64, "0")), true);
+  assert.match(await page.locator("#LevelsPanel .levels-note").textContent(),
+               /at most 1,000 levels: beyond that, the level recorded longest ago is dropped first/);
+});
+
+test("from the keyboard: Tab reaches the Levels button, Enter opens the list, the arrows move, Escape closes; the field stays put", async () => {
+  const page = await freshPage(1);
+  const field = await page.locator("#M").boundingBox();
+  await page.locator("#M").focus();
+  for (let presses = 0; presses < 40; ++presses) {
+    if (await page.evaluate(() => document.activeElement.id === "LevelsButton")) break;
+    await page.keyboard.press("Tab");
+  }
+  assert.equal(await page.evaluate(() => document.activeElement.id), "LevelsButton");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.activeElement.closest("#ShippedLevels") !== null);
+  assert.equal(await page.locator("#LevelsButton").getAttribute("aria-expanded"), "true");
+  assert.equal(await page.locator("#ShippedLevels").getAttribute("role"), "list");
+  assert.deepEqual(await page.locator("#LevelsPanel ul").evaluateAll((lists) => lists.map(
+      (list) => [list.getAttribute("aria-labelledby") !== null,
+                 [...list.children].every((item) => item.tagName === "LI")])), [[true, true], [true, true]]);
+  const lives = await page.locator("#Lives").textContent();
+  await page.keyboard.press("ArrowDown");
+  assert.equal(await page.evaluate(() => document.activeElement.closest("li").dataset.level),
+               "02-two-walls.txt");
+  assert.equal(await page.evaluate(() => document.body.dataset.busy), "false");
+  assert.equal(await page.locator("#Lives").textContent(), lives);
+  assert.deepEqual(await page.locator("#M").boundingBox(), field);
+  await page.keyboard.press("Escape");
+  await page.locator("#LevelsPanel").waitFor({ state: "hidden" });
+  assert.equal(await page.evaluate(() => document.activeElement.id), "LevelsButton");
+  // Enter on an entry opens its level.
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.activeElement.closest("#ShippedLevels") !== null);
+  await page.keyboard.press("End");
+  await page.keyboard.press("Enter");
+  await page.locator("#LevelsPanel").waitFor({ state: "hidden" });
+  assert.deepEqual(await settle(page), []);
+  assert.deepEqual(await levelNow(page), shipped("06-fortress.txt"));
+});
+
+// What of the levels panel lies outside the screen, and which of its buttons (and the Levels
+// button) are smaller than a finger.
+function panelMisfits(page) {
+  return page.evaluate(() => {
+    const found = [];
+    for (const element of document.querySelectorAll("#LevelsPanel, #LevelsPanel button, #LevelsButton")) {
+      if (element.getClientRects().length === 0) continue;
+      const box = element.getBoundingClientRect();
+      if (element.id === "LevelsPanel" && (box.left < 0 || box.top < 0 ||
+          box.right > window.innerWidth || box.bottom > window.innerHeight)) {
+        found.push(`the panel at ${box.left}, ${box.top}, ${box.right}, ${box.bottom}`);
+      }
+      if (element.matches("button") && (box.width < 44 || box.height < 44)) {
+        found.push(`${element.className || element.id} ${box.width} x ${box.height}`);
+      }
+    }
+    return found;
+  });
+}
+
+test("on a phone the panel fits the screen over the field, every entry and button at least 44 x 44", async () => {
+  const phone = await openBrowser({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  try {
+    const page = await phone.page("?seed=5");
+    await startAs(page, 1);
+    const field = await page.locator("#M").boundingBox();
+    await page.locator("#LevelsButton").tap();
+    await page.waitForFunction(() => document.querySelectorAll("#ShippedLevels li.levels-entry").length > 0);
+    assert.deepEqual(await panelMisfits(page), []);
+    assert.deepEqual(await page.locator("#M").boundingBox(), field);
+    await entryOf(page, "ShippedLevels", "01-first-shot.txt").locator(".levels-open").tap();
+    assert.deepEqual(await settle(page), []);
+    assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+    await winNote(page, /^Won in 18/);
+    assert.deepEqual(await panelMisfits(page), []);
+    assert.deepEqual(await page.locator("#M").boundingBox(), field);
+    await page.locator("#LevelsPanel .levels-next").tap();
+    assert.deepEqual(await settle(page), []);
+    assert.deepEqual(await levelNow(page), shipped("02-two-walls.txt"));
+    assert.deepEqual(phone.errors, []);
+  } finally {
+    await phone.close();
+  }
+});

@@ -1,0 +1,461 @@
+// The levels panel: the player's way through the levels. It lists the shipped levels in their
+// order, then the levels saved in this browser, each with whether the player has won it, the
+// player's fewest key presses and the shortest win's length (the checker's, found in its worker
+// the first time the panel shows the level, then kept in the record). Choosing a level opens it
+// as File > Load would; "Watch my best" replays the player's best win of it. After a win that
+// counts, the panel says how it compares with the player's best and the shortest, and offers
+// "Next level" (the next shipped level not yet won) and "Copy a link to this win". The panel
+// lies over the page: opening it never moves or scales the field.
+//
+// start(page) takes what it needs of the page:
+//   button             the header's "Levels" button, which opens and closes the panel
+//   panel              the panel's element (empty, hidden); the panel builds its own parts
+//   record             the player's record (web/record.js)
+//   ready()            whether the game has started and its shipped levels are in place
+//   shipped()          the shipped levels in order: a promise of [{name, bytes}]
+//   saved()            the names of the levels saved in this browser (a promise; refused when
+//                      the storage cannot be read)
+//   readSaved(name)    a saved level's bytes (a promise of bytes, or null for none)
+//   open(level)        opens {shipped, name} (shipped true or false) as Load would, with the
+//                      game's own boxes and errors: a promise of false when the game takes no
+//                      level now
+//   watch(bytes, keys) replays a win through the game's key-downs to the win box
+//   shortestWin(bytes) the checker's shortest win: a promise of {keys} (keys null for none)
+//   stopShortest()     ends the search under way; its promise is refused
+//   copyWinLink(bytes, keys)  puts the win's link in the header and on the clipboard
+//   status(text)       the page's status line
+//   reason(error)      a storage failure in the words of the save's messages
+// and gives what the page tells it:
+//   opened(bytes)      a new try of a level began (a level loaded, checked or restarted)
+//   won(bytes, keys)   the player won the level as opened, with turn keys and Help alone, in
+
+import { kMostLevels } from "./record.js";
+
+const number = (value) => value.toLocaleString("en-US");
+const presses = (count) => number(count) + (count === 1 ? " key press" : " key presses");
+
+function make(tag, className, text) {
+  const element = document.createElement(tag);
+  if (className) element.className = className;
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+function makeButton(text, className) {
+  const element = make("button", className, text);
+  element.type = "button";
+  return element;
+}
+
+// What the panel works with, given once by start: the page's calls, the Levels button, the
+// panel's element and the record; and the panel's own parts, made by makeParts.
+let page = null;
+let button = null;
+let panel = null;
+let record = null;
+const parts = {};
+const lists = {};
+
+// --- what the panel knows --------------------------------------------------------------------
+
+// The levels shown: [{shipped, name, bytes, key}] (bytes null for a saved level that could not
+// be read), and the record's entries by key.
+let shown = [];
+let entries = new Map();
+// Wins of this page whose record the storage may have failed to keep: Next level passes them
+// by all the same.
+const wonHere = new Set();
+// The last win that counted: {bytes, keys, key, text}, or null once another try begins.
+let lastWin = null;
+// Each render has a number: a render that finds a newer one begun stops.
+let renders = 0;
+// The levels whose shortest win is being looked for, one at a time, while the panel is open.
+let searching = false;
+// The storage's failures met since the record was last cleared, each said once, in order.
+const problems = [];
+// The shortest wins found by this page, whether or not the storage kept them.
+const shortestHere = new Map();
+
+// --- the panel's parts -----------------------------------------------------------------------
+
+function makeParts() {
+  const heading = make("h2", "levels-heading", "Levels");
+  heading.id = "LevelsHeading";
+  panel.setAttribute("aria-labelledby", heading.id);
+  parts.close = makeButton("Close", "levels-close");
+  const top = make("div", "levels-top");
+  top.append(heading, parts.close);
+
+  parts.winNote = make("div", "levels-win");
+  parts.winNote.hidden = true;
+  parts.winText = make("p", "levels-win-text");
+  parts.winText.setAttribute("role", "status");
+  parts.next = makeButton("Next level", "levels-next");
+  parts.copy = makeButton("Copy a link to this win", "levels-copy");
+  const winButtons = make("div", "levels-buttons");
+  winButtons.append(parts.next, parts.copy);
+  parts.winNote.append(parts.winText, winButtons);
+
+  const sections = [];
+  for (const [id, caption] of [["ShippedLevels", "Shipped levels"],
+    ["SavedLevels", "Saved in this browser"]]) {
+    const title = make("h3", "levels-list-title", caption);
+    title.id = id + "Title";
+    const list = make("ul", "levels-list");
+    list.id = id;
+    // An explicit role: a list without bullets is no list to some browsers' readers.
+    list.setAttribute("role", "list");
+    list.setAttribute("aria-labelledby", title.id);
+    lists[id] = list;
+    sections.push(title, list);
+  }
+
+  parts.problem = make("p", "levels-problem");
+  parts.problem.setAttribute("role", "status");
+  const note = make("p", "levels-note",
+                    "Your record (whether you have won each level, your fewest key presses and " +
+                    "that win's keys, and the shortest win's length) stays in this browser and " +
+                    "is sent nowhere. It keeps at most " + number(kMostLevels) + " levels: " +
+                    "beyond that, the level recorded longest ago is dropped first.");
+  parts.clear = makeButton("Clear my record", "levels-clear");
+  panel.append(top, parts.winNote, ...sections, parts.problem, note, parts.clear);
+}
+
+function showProblem(text) {
+  if (!problems.includes(text)) problems.push(text);
+  parts.problem.textContent = problems.join("\n");
+  page.status(text);
+}
+
+function clearProblems() {
+  problems.length = 0;
+  parts.problem.textContent = "";
+}
+
+function storageProblem(what, error) {
+  showProblem(what + " (" + page.reason(error) + "). The game plays on.");
+}
+
+function entryOf(level) {
+  const entry = entries.get(level.key) ?? { won: false, best: 0, keys: "", shortest: null };
+  return { ...entry, shortest: entry.shortest ?? shortestHere.get(level.key) ?? null };
+}
+
+// --- the lists -------------------------------------------------------------------------------
+
+function shortestText(entry) {
+  if (entry.shortest === null) return "shortest win: not found yet";
+  if (entry.shortest < 0) return "shortest win: none found";
+  return "shortest win: " + presses(entry.shortest);
+}
+
+function entryElement(level) {
+  const entry = entryOf(level);
+  const item = make("li", "levels-entry");
+  item.dataset.level = level.name;
+  item.dataset.won = String(entry.won);
+  item.dataset.best = entry.won ? String(entry.best) : "";
+  item.dataset.shortest = entry.shortest === null ? "" : String(entry.shortest);
+  const open = makeButton("", "levels-open");
+  open.append(make("span", "levels-name", level.name),
+              make("span", "levels-won", entry.won ? "Won" : "Not won yet"),
+              make("span", "levels-best",
+                   entry.won ? "your best: " + presses(entry.best) : "your best: none yet"),
+              make("span", "levels-shortest", shortestText(entry)));
+  open.addEventListener("click", () => choose(level));
+  item.append(open);
+  if (entry.won && level.bytes !== null) {
+    const watchButton = makeButton("Watch my best", "levels-watch");
+    watchButton.setAttribute("aria-label", "Watch my best win of " + level.name);
+    watchButton.addEventListener("click", () => {
+      hidePanel();
+      page.watch(level.bytes, entry.keys);
+    });
+    item.append(watchButton);
+  }
+  return item;
+}
+
+function none(text) {
+  return make("li", "levels-none", text);
+}
+
+async function gather() {
+  const levels = [];
+  for (const { name, bytes } of await page.shipped()) {
+    levels.push({ shipped: true, name, bytes, key: await record.key(bytes) });
+  }
+  let savedProblem = null;
+  let names = [];
+  try {
+    names = await page.saved();
+  } catch (error) {
+    savedProblem = error;
+  }
+  for (const name of names) {
+    let bytes = null;
+    try {
+      bytes = await page.readSaved(name);
+    } catch (error) {
+      savedProblem = error;
+    }
+    levels.push({ shipped: false, name, bytes, key: bytes === null ? null : await record.key(bytes) });
+  }
+  return { levels, savedProblem };
+}
+
+// Draws the lists of the levels shown; the entry's button with the focus keeps it across the
+// new lists.
+function showLists(savedProblem) {
+  const focused = document.activeElement;
+  const focusedEntry = focused && focused.closest && focused.closest("#" + panel.id + " li");
+  const focusedList = focusedEntry ? lists[focusedEntry.parentElement.id] : null;
+  const shipped = shown.filter((level) => level.shipped);
+  const saved = shown.filter((level) => !level.shipped);
+  lists.ShippedLevels.replaceChildren(...shipped.map(entryElement));
+  lists.SavedLevels.replaceChildren(
+      ...(saved.length > 0 ? saved.map(entryElement)
+                           : [none(savedProblem ? "Cannot be read now" : "None yet")]));
+  if (focusedList) {
+    const again = [...focusedList.children].find((item) => item.dataset.level === focusedEntry.dataset.level);
+    again?.querySelector("." + focused.className)?.focus();
+  }
+}
+
+// Lists the levels afresh, with the record as the storage has it now.
+async function render() {
+  const serial = ++renders;
+  if (!page.ready()) {
+    lists.ShippedLevels.replaceChildren(none("The levels appear once the game has started."));
+    lists.SavedLevels.replaceChildren();
+    return;
+  }
+  let gathered;
+  try {
+    gathered = await gather();
+  } catch (error) {
+    // The level's digest needs the browser's cryptography, which a page not served securely
+    // lacks.
+    showProblem("The levels cannot be listed here (" + page.reason(error) + ").");
+    return;
+  }
+  const { levels, savedProblem } = gathered;
+  let kept = entries;
+  let recordProblem = null;
+  try {
+    kept = await record.all();
+  } catch (error) {
+    recordProblem = error;
+  }
+  if (serial !== renders) return;
+  shown = levels;
+  entries = kept;
+  showLists(savedProblem);
+  if (recordProblem !== null) {
+    storageProblem("Your record could not be read from this browser", recordProblem);
+  } else if (savedProblem !== null) {
+    showProblem("The levels saved in this browser could not be read (" +
+                page.reason(savedProblem) + ").");
+  }
+  showWinText();
+  showWinButtons();
+  panel.dataset.listed = String(serial);
+}
+
+// Finds the shortest win of each level that has none kept, one level at a time while the panel
+// is open: the level just won first, then the levels shown.
+async function findShortest() {
+  if (searching) return;
+  searching = true;
+  try {
+    for (;;) {
+      if (panel.hidden) return;
+      const levels = [...(lastWin === null ? [] : [lastWin]),
+                      ...shown.filter((each) => each.key !== null)];
+      const level = levels.find((each) => entryOf(each).shortest === null);
+      if (level === undefined) return;
+      const length = await shortestOf(level.bytes);
+      if (length === null) return;
+      await render();
+    }
+  } finally {
+    searching = false;
+  }
+}
+
+// The shortest win's length of a level, found by the checker and kept in the record: -1 when it
+// finds none, null when the search was stopped or failed.
+async function shortestOf(bytes) {
+  let found;
+  try {
+    found = await page.shortestWin(bytes);
+  } catch (error) {
+    return null;
+  }
+  const length = found.keys === null ? -1 : found.keys.length;
+  shortestHere.set(await record.key(bytes), length);
+  try {
+    await record.keepShortest(bytes, length);
+  } catch (error) {
+    storageProblem("The shortest win was not kept in this browser", error);
+  }
+  return length;
+}
+
+// --- opening and closing ---------------------------------------------------------------------
+
+function showPanel(focus) {
+  panel.hidden = false;
+  button.setAttribute("aria-expanded", "true");
+  return render().then(() => {
+    if (focus) panel.querySelector(".levels-open")?.focus();
+    findShortest();
+  });
+}
+
+function hidePanel() {
+  panel.hidden = true;
+  button.setAttribute("aria-expanded", "false");
+  page.stopShortest();
+}
+
+async function choose(level) {
+  if ((await page.open({ shipped: level.shipped, name: level.name })) === false) {
+    page.status("The game takes no level now: close its box or menu first.");
+    return;
+  }
+  hidePanel();
+  if (document.activeElement && panel.contains(document.activeElement)) {
+    document.activeElement.blur();
+  }
+}
+
+// The first shipped level after the one won (from the first when it is none of them) that the
+// player has not won.
+function nextLevel() {
+  const shipped = shown.filter((level) => level.shipped);
+  const at = lastWin === null ? -1 : shipped.findIndex((level) => level.key === lastWin.key);
+  for (let step = 1; step <= shipped.length; ++step) {
+    const level = shipped[(at + step) % shipped.length];
+    if (level.key !== lastWin?.key && !entryOf(level).won && !wonHere.has(level.key)) {
+      return level;
+    }
+  }
+  return null;
+}
+
+function showWinButtons() {
+  parts.next.hidden = nextLevel() === null;
+  parts.copy.hidden = lastWin === null;
+}
+
+// --- what the page tells the panel -----------------------------------------------------------
+
+function opened() {
+  lastWin = null;
+  parts.winNote.hidden = true;
+}
+
+// The words on the last win: its length, against the player's best before it, and "as short as
+// it gets" once the shortest win is known to be no shorter.
+function showWinText() {
+  if (lastWin === null) return;
+  const shortest = entryOf(lastWin).shortest;
+  const shortestToo = shortest !== null && shortest >= 0 && lastWin.keys.length <= shortest;
+  parts.winText.textContent = lastWin.text + (shortestToo ? ": as short as it gets." : ".");
+}
+
+async function won(bytes, keys) {
+  let key;
+  try {
+    key = await record.key(bytes);
+  } catch (error) {
+    storageProblem("Your win was not kept in this browser", error);
+    return;
+  }
+  wonHere.add(key);
+  let before = null;
+  try {
+    ({ before } = await record.won(bytes, keys));
+  } catch (error) {
+    storageProblem("Your win was not kept in this browser", error);
+  }
+  const best = before !== null && before.won ? before.best : null;
+  let text = "Won in " + presses(keys.length);
+  if (best !== null && keys.length < best) {
+    text += ", shorter than your best of " + number(best);
+  }
+  lastWin = { bytes, keys, key, text };
+  await showPanel(false);
+  if (lastWin !== null && lastWin.key === key) parts.winNote.hidden = false;
+}
+
+// --- the controls ----------------------------------------------------------------------------
+
+async function clearRecord() {
+  page.stopShortest();
+  try {
+    await record.clear();
+    entries = new Map();
+    wonHere.clear();
+    shortestHere.clear();
+    clearProblems();
+    await render();
+    page.status("Your record is cleared.");
+  } catch (error) {
+    storageProblem("Your record could not be cleared", error);
+  }
+}
+
+// Keys in the panel are the panel's: none reaches the game. Escape closes it, the arrows move
+// between the levels.
+function panelKey(event) {
+  if (event.key === "Tab") return;
+  event.stopPropagation();
+  if (event.key === "Escape") {
+    event.preventDefault();
+    hidePanel();
+    button.focus();
+    return;
+  }
+  const openers = [...panel.querySelectorAll(".levels-open")];
+  const at = openers.indexOf(document.activeElement);
+  if (at < 0 || !["ArrowDown", "ArrowUp", "Home", "End"].includes(event.key)) return;
+  event.preventDefault();
+  const to = { ArrowDown: Math.min(at + 1, openers.length - 1), ArrowUp: Math.max(at - 1, 0),
+               Home: 0, End: openers.length - 1 }[event.key];
+  openers[to].focus();
+}
+
+function connect() {
+  button.setAttribute("aria-controls", panel.id);
+  button.setAttribute("aria-expanded", "false");
+  button.addEventListener("click", () => {
+    if (panel.hidden) {
+      showPanel(true);
+    } else {
+      hidePanel();
+    }
+  });
+  parts.close.addEventListener("click", () => {
+    hidePanel();
+    button.focus();
+  });
+  parts.next.addEventListener("click", () => {
+    const next = nextLevel();
+    if (next !== null) choose(next);
+  });
+  parts.copy.addEventListener("click", () => {
+    if (lastWin !== null) page.copyWinLink(lastWin.bytes, lastWin.keys);
+  });
+  parts.clear.addEventListener("click", clearRecord);
+  panel.addEventListener("keydown", panelKey);
+}
+
+export function start(given) {
+  page = given;
+  ({ button, panel, record } = given);
+  makeParts();
+  connect();
+  return { opened, won };
+}
