@@ -303,5 +303,7 @@ export function createCheckPanel(parts) {
   return {
     // The game has started: the try starts from the level it shows.
     started: () => game.send(() => afterEvent("start", null)),
+    // Stops a replay that is playing, if one is, and settles once the level before it is back.
+    stopWatch: stop,
   };
 }
