@@ -367,5 +367,7 @@ export function createCheckPanel(parts) {
     watchWin,
     shortestWin,
     stopShortest,
+    // Stops a replay that is playing, if one is, and settles once the level before it is back.
+    stopWatch: stop,
   };
 }

@@ -85,6 +85,8 @@ export function linkLetters(turnKeys) {
     codeOf: (letter) => codes.get(letter),
     letterOf: (code) => letters.get(code),
     problem(keys) {
+      // "&keys=" with nothing after it holds no win to play.
+      if (keys.length === 0) return "there are none.";
       if (keys.length > kMostLinkKeys) {
         return "there are " + number(keys.length) + " of them, more than the " +
             number(kMostLinkKeys) + " a link may hold.";

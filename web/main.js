@@ -165,7 +165,12 @@ async function start() {
   }));
   const copyLink = document.getElementById("CopyLink");
   copyLink.addEventListener("click", parts.links.copyLink);
-  window.addEventListener("hashchange", parts.links.openAddress);
+  // A new address during a replay stops the replay first, so that the rest of its keys are
+  // never played on the new link's level.
+  window.addEventListener("hashchange", async () => {
+    await parts.panel.stopWatch();
+    parts.links.openAddress();
+  });
 
   const shown = game.start(services(game, parts, tiles), seedFromQuery());
   // The rest waits until the page has nothing else to do (as while the start-up boxes wait

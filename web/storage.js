@@ -24,6 +24,15 @@ function timeout() {
   return new DOMException("The browser's storage did not answer in time.", "TimeoutError");
 }
 
+// A storage the browser will not open for this page (its site data blocked, or no IndexedDB at
+// all) refuses the page, as a folder the player may not write refuses a save on the desktop;
+// a full storage stays full.
+function notOpened(error) {
+  if (error && error.name === "QuotaExceededError") return error;
+  const text = error && error.message ? error.message : "The browser's storage cannot be opened.";
+  return new DOMException(text, "NotAllowedError");
+}
+
 // Runs work(store) in one transaction on the object store storeName of the database, on a
 // connection of its own, opened for it (so that the storage's state, its quota included, is
 // the browser's of the moment), and settles once the transaction has ended: with the result
@@ -34,9 +43,15 @@ export function transactIn(database, storeName, mode, work) {
   let transaction = null;
   let late = false;
   const done = new Promise((resolve, reject) => {
-    const request = indexedDB.open(database, 1);
+    let request;
+    try {
+      request = indexedDB.open(database, 1);
+    } catch (error) {
+      reject(notOpened(error));
+      return;
+    }
     request.onupgradeneeded = () => request.result.createObjectStore(storeName);
-    request.onerror = () => reject(request.error);
+    request.onerror = () => reject(notOpened(request.error));
     request.onsuccess = () => {
       const db = request.result;
       try {

@@ -164,6 +164,29 @@ test("Watch plays level 06's win as the native runner does; Stop puts the level 
   assert.deepEqual(await settle(page), ["This Feature is only avaliable in the Game version"]);
 });
 
+test("a new address during Watch stops the replay before the new link's level opens", async () => {
+  const next = shipped("04-guard-duty.txt");
+  const fresh = await openLevel(browser, next);
+  const expected = await canvasPixels(fresh);
+  await fresh.close();
+  const page = await openLevel(browser, shipped("01-first-shot.txt"));
+  await checkInPage(page);
+  await page.locator("#Watch").click();
+  await page.locator("#PauseWatch").click();
+  await page.waitForFunction(() => document.body.dataset.watch === "paused");
+  await page.evaluate((hash) => {
+    location.hash = hash;
+  }, levelLink(next));
+  // The new link's level is shown, and no replay is left to play on it.
+  const deadline = Date.now() + kWait;
+  while (firstDifference(await canvasPixels(page), expected) !== null) {
+    assert.ok(Date.now() < deadline, "the new link's level was not shown in time");
+    await page.waitForTimeout(100);
+  }
+  assert.equal(await page.evaluate(() => document.body.dataset.watch ?? null), null);
+  assert.equal(await page.locator("#StepWatch").isHidden(), true);
+});
+
 test("Pause holds the replay and Step plays one turn at a time", async () => {
   const page = await openLevel(browser, shipped("01-first-shot.txt"));
   await checkInPage(page);
@@ -265,6 +288,7 @@ test("damaged key presses in a link are refused and nothing changes", async () =
     ["UUXR", "\"X\" is not one of the letters U, D, L, R, C, V and G."],
     ["UUuR", "\"u\" is not one of the letters U, D, L, R, C, V and G."],
     ["U".repeat(10001), "there are 10,001 of them, more than the 10,000 a link may hold."],
+    ["", "there are none."],
   ]) {
     await page.evaluate((hash) => {
       location.hash = hash;

@@ -175,6 +175,23 @@ const kFailures = [
     },
   },
   {
+    // As a browser that blocks the site's data answers: the database does not open at all.
+    name: "a storage the browser blocks",
+    as: "keep",
+    box: "error File access denied.",
+    inject: () => {
+      IDBFactory.prototype.open = function () {
+        const request = {};
+        setTimeout(() => {
+          request.error = new DOMException("The user denied permission to access the database.",
+                                           "UnknownError");
+          request.onerror?.();
+        });
+        return request;
+      };
+    },
+  },
+  {
     name: "an abandoned transaction",
     as: "keep",
     box: "error I/O error 29.",
