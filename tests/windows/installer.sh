@@ -101,7 +101,8 @@ remaining=$(cd "$folder" && find . -mindepth 1 | sort)
   fail "after the uninstall the install folder holds:
 $remaining"
 for name in "${changed[@]}"; do
-  cmp "$kept/$name" "$folder/Levels/$name" || fail "the player's $name is not kept as they left it"
+  cmp "$kept/$name" "$folder/Levels/$name" ||
+    fail "the player's $name is not kept as they left it"
 done
 [[ -z $(uninstall_value DisplayName) ]] || fail "the Apps & features entry is still there"
 [[ ! -e "$shortcut" ]] || fail "the Start-menu shortcut is still there"
