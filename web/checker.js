@@ -1,7 +1,8 @@
 // The level designer's loop in the page's header: "Check this level" runs the level checker in
-// a Web Worker on the bytes Save would write and shows its report; "Watch" replays the win it
-// found through the game's own key-downs; "Restart" puts back the level last loaded or checked;
-// "Copy a link to this win" shares a level with the key presses that win it.
+// a Web Worker on the bytes Save would write and shows its report, naming the level by what it
+// is, in a panel over the page that the player closes and opens again; "Watch" replays the win
+// it found through the game's own key-downs; "Restart" puts back the level last loaded or
+// checked; "Copy a link to this win" shares a level with the key presses that win it.
 "use strict";
 
 (function () {
@@ -15,7 +16,8 @@
   const kWonMessage = "Well Done You Have Won!!!";
   // The menu items that leave the level as it is, so a try goes on through them.
   const kHelpItems = new Set(["HowtoPlay1", "Controls1", "HowtousetheEditor1", "About1"]);
-  // The name the checked level has in the report, as tovalen-check would name such a file.
+  // The name of the file the worker checks; the report's lines begin with it, and the page
+  // names the level by what it is instead (levelName).
   const kCheckedName = "level.txt";
   const kTurnDelay = 200;
 
@@ -23,7 +25,9 @@
   const checkButton = element("CheckLevel");
   const restartButton = element("Restart");
   const copyWinButton = element("CopyWin");
-  const panel = element("CheckPanel");
+  const panel = element("CheckReportPanel");
+  const showReportButton = element("ShowReport");
+  const closeReportButton = element("CloseReport");
   const checkStatus = element("CheckStatus");
   const cancelButton = element("CancelCheck");
   const report = element("CheckReport");
@@ -84,6 +88,45 @@
     await page.showLink(await page.levelLink(win.bytes, win.keys));
   }
 
+  // --- what the level is called ------------------------------------------------------------
+
+  // The level as last opened: its name in reports (its file's name, or the link's level; null
+  // for a level the game made: the start, New Game, New Map) and its bytes then.
+  const opened = { name: null, bytes: null };
+
+  function openedAs(kind, value) {
+    opened.bytes = levelBytes("opened.txt");
+    if (kind === "link") {
+      opened.name = "the link's level";
+    } else if (kind === "menu" && value === "Load1") {
+      opened.name = page.openedName();
+    } else {
+      opened.name = null;
+    }
+  }
+
+  function sameBytes(one, other) {
+    return one !== null && other !== null && one.length === other.length &&
+           one.every((byte, at) => byte === other[at]);
+  }
+
+  // What the report calls the level whose bytes are checked: in the editor, the level being
+  // edited once it is no longer as opened; otherwise the name it was opened by.
+  function levelName(bytes) {
+    const editing = module().ccall("tovalen_game_version", "number", [], []) === 2;
+    if (editing && (opened.name === null || !sameBytes(bytes, opened.bytes))) {
+      return "the level being edited";
+    }
+    return opened.name ?? "the new game's level";
+  }
+
+  // The checker's lines, each beginning with the checked file's name, with the level's own.
+  function named(lines, name) {
+    const prefix = kCheckedName + ": ";
+    return lines.map((line) => (line.startsWith(prefix) ? name + ": " + line.slice(prefix.length)
+                                                         : line));
+  }
+
   // --- the player's own try ---------------------------------------------------------------------
 
   // The keys the player has given since the last load or restart, and the level they started
@@ -100,6 +143,10 @@
   // After each event the player gave: a new level starts a new try; a win of the try so far can
   // be shared.
   function afterEvent(kind, value) {
+    // New Game makes a level of its own without a load.
+    if (restartPoint() !== attempt.point || (kind === "menu" && value === "NewGame1")) {
+      openedAs(kind, value);
+    }
     if (restartPoint() !== attempt.point) {
       newAttempt();
     } else if (kind === "key") {
@@ -131,7 +178,7 @@
     if (bytes === null) return;
     found = { bytes, shortest: keys, safest: null };
     offerWin(bytes, keys);
-    panel.hidden = false;
+    showPanel(true);
     checkStatus.textContent = "This link holds a win of " + number(keys.length) +
         (keys.length === 1 ? " key press" : " key presses") + ": Watch plays it.";
     report.textContent = "";
@@ -161,14 +208,16 @@
     checking = true;
     updateButtons();
     let bytes = null;
+    let name = null;
     await page.send(() => {
       bytes = levelBytes("checked.txt");
       if (bytes === null) return;
+      name = levelName(bytes);
       // The level as checked is where Restart goes back to, and a new try starts from it.
       module().ccall("tovalen_keep_restart_point", null, [], []);
       newAttempt();
     });
-    panel.hidden = false;
+    showPanel(true);
     report.textContent = "";
     found = null;
     if (bytes === null) {
@@ -187,7 +236,7 @@
         return;
       }
       const lines = event.data.report.lines;
-      report.textContent = lines.join("\n");
+      report.textContent = named(lines, name).join("\n");
       const shortest = linkKeysIn(lines, "link keys");
       found = { bytes, shortest, safest: linkKeysIn(lines, "safest link keys") };
       checkStatus.textContent = "tovalen-check reports (exit status " +
@@ -262,6 +311,7 @@
     if (!loaded) return;
     watch = { keys, at: 0, paused: false, timer: null, busy: false };
     offerWin(bytes, keys);
+    showPanel(true);
     setWatchState("playing");
     showTurn();
     watch.timer = setTimeout(turn, kTurnDelay);
@@ -302,12 +352,20 @@
 
   // --- the header -------------------------------------------------------------------------------
 
+  // Opens or closes the panel of the report and the replay's controls; Report opens it again.
+  function showPanel(shown) {
+    panel.hidden = !shown;
+    updateButtons();
+  }
+
   function updateButtons() {
     const ready = page.started() && module() !== null;
     const watching = watch !== null;
     checkButton.disabled = !ready || checking || watching;
     restartButton.disabled = !ready || watching || restartPoint() === 0;
     copyWinButton.disabled = !ready || win === null;
+    showReportButton.disabled = !panel.hidden || checkStatus.textContent === "";
+    showReportButton.setAttribute("aria-expanded", String(!panel.hidden));
     const canWatch = ready && !watching && !checking && found !== null;
     watchButton.hidden = found === null || found.shortest === null;
     watchButton.disabled = !canWatch;
@@ -336,6 +394,7 @@
   onPress(pauseButton, pause);
   onPress(stepButton, step);
   onPress(stopButton, stop);
-  // The report and the controls are rows of the header: the form is fitted to what is left.
+  onPress(showReportButton, () => showPanel(true));
+  onPress(closeReportButton, () => showPanel(false));
   updateButtons();
 })();

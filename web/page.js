@@ -433,6 +433,9 @@
 
   // The one file a level is read from when it comes from the storage or the player's files.
   const loadingPath = () => description.folders.upload + "/level.txt";
+  // The name of the file last chosen in Load's dialog: a shipped level's, a saved level's or
+  // the player's own file's.
+  let openedName = null;
 
   // Load's dialog; a saved level chosen is copied from the storage, as it is now, for the game
   // to read (none there: the game finds no file).
@@ -440,6 +443,9 @@
     const test = filterTest(filter);
     const saved = await savedLevels(test);
     const chosen = await openDialog(titleText, filter, test, saved);
+    if (chosen !== null && chosen !== loadingPath()) {
+      openedName = chosen.slice(chosen.lastIndexOf("/") + 1);
+    }
     const folder = description.folders.saved;
     if (chosen === null || !chosen.startsWith(folder + "/")) return chosen;
     let bytes = null;
@@ -487,6 +493,7 @@
       picker.addEventListener("change", async () => {
         const file = picker.files[0];
         if (!file) return;
+        openedName = file.name;
         // Only the part of the file the level can need is read, however large the file; a file
         // that cannot be read is, for the game, no file.
         try {
@@ -990,6 +997,7 @@
     message: (text, error) => message(title, text, error),
     levelLink,
     showLink,
+    openedName: () => openedName,
     status: (text) => {
       status.textContent = text;
     },

@@ -2,8 +2,9 @@
 # The per-user installer under Wine: a silent install (/S) puts exactly the packaged files
 # into %LOCALAPPDATA%\Programs\Tovalen, with an uninstaller and an Apps & features entry for
 # this user; the silent uninstaller removes all of that and keeps a level the player saved in
-# Levels, and each shipped level the player changed, byte for byte as changed. With the game in the package, the Start-menu shortcut's working folder is the
-# install folder, and the game started from it shows the field.
+# Levels, and each shipped level the player changed, byte for byte as changed. With the game in
+# the package, the Start-menu shortcut's working folder is the install folder, and the game
+# started from it shows the field.
 #
 # usage: installer.sh BUILD_WIN SOURCE_ROOT
 set -euo pipefail
