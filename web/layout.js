@@ -133,23 +133,21 @@ const TovalenLayout = (function () {
     const placed = { name: kind === "under" ? "portrait" : "landscape", scale, labelSize, width };
     if (kind === "under") {
       // The picture from edge to edge where the width is what limits it; the keys grow into
-      // the room left under it, up to a thumb's size.
+      // the room left under it, up to a thumb's size. Keys to the right of the labels keep to
+      // the right-hand edge, the labels to the left-hand one.
       const left = (width - shownWidth) / 2;
       const top = shownHeight + kGap;
-      const labelsLeft = Math.max(kGap, left);
+      const labelsLeft = shape.padRight ? kGap : Math.max(kGap, left);
       placed.picture = { left, top: 0 };
       placeLabels(placed, shape.labels, labelsLeft, top, shownWidth);
       placed.height = top + shape.height + kGap;
       if (padShown) {
-        const across = shape.padRight ? width - labelsLeft - shape.labels.width - 2 * kGap
-                                      : width - 2 * kGap;
+        const across = shape.padRight ? width - 3 * kGap - shape.labels.width : width - 2 * kGap;
         const side = Math.min(padSide(kLargestButton), across, pad + height - placed.height);
         const button = Math.max(kSmallestButton, Math.floor((side - 2 * kPadGap) / 3));
         const grown = padSide(button);
         placed.pad = shape.padRight
-            ? { left: Math.max(labelsLeft + shape.labels.width + kGap,
-                               Math.min(width - kGap, left + shownWidth) - grown),
-                top, button }
+            ? { left: width - kGap - grown, top, button }
             : { left: (width - grown) / 2, top: top + shape.labels.height + kGap, button };
         placed.height += grown - pad;
       }
