@@ -1,14 +1,17 @@
 // The check panel, the level designer's loop under the page's header: "Check this level" runs the
-// level checker in a Web Worker on the bytes Save would write and shows its report; "Watch"
-// replays the win it found through the game's own key-downs; "Restart" puts back the level last
-// loaded or checked; "Copy a link to this win" shares a level with the key presses that win it.
-// Whoever listens (the levels panel) is told of each new try and each win that counts; the
-// panel also finds the shortest win of a level, in a worker of its own, for the levels panel.
+// level checker in a Web Worker on the bytes Save would write and shows its report, naming the
+// level by what it is, in a panel over the page that the player closes and opens again with
+// "Report"; "Watch" replays the win it found through the game's own key-downs; "Restart" puts
+// back the level last loaded or checked; "Copy a link to this win" shares a level with the key
+// presses that win it. Whoever listens (the levels panel) is told of each new try and each win
+// that counts; the panel also finds the shortest win of a level, in a worker of its own, for
+// the levels panel.
 // The body's data-check and data-watch tell where a check and a replay are (the tests wait on
 // them); nothing of the page reads them.
 import { kMostLinkKeys } from "./links.js";
 
-// The name the checked level has in the report, as tovalen-check would name such a file.
+// The name of the file the worker checks; the report's lines begin with it, and the panel
+// names the level by what it is instead (levelName).
 const kCheckedName = "level.txt";
 const kTurnDelay = 200;
 
@@ -19,18 +22,21 @@ const controls = {
   check: element("CheckLevel"), restart: element("Restart"), copyWin: element("CopyWin"),
   cancel: element("CancelCheck"), watch: element("Watch"), watchSafest: element("WatchSafest"),
   pause: element("PauseWatch"), step: element("StepWatch"), stop: element("StopWatch"),
+  showReport: element("ShowReport"), closeReport: element("CloseReport"),
 };
-const panel = element("CheckPanel");
+const panel = element("CheckReportPanel");
 const checkStatus = element("CheckStatus");
 const report = element("CheckReport");
 const watchStatus = element("WatchStatus");
 
 // What the panel works with, given once by createCheckPanel: the game (web/game.js), the input
-// (web/input.js), the links (web/links.js) and the form's description.
+// (web/input.js), the links (web/links.js), the form's description, and openedName(), the name
+// of the file last chosen in Load's dialog (web/dialogs.js).
 let game = null;
 let input = null;
 let links = null;
 let form = null;
+let openedName = () => null;
 let keepsLevel = new Set();
 const levelBytes = (name) => game.levelBytes(form.folders.link + "/" + name);
 
@@ -50,6 +56,42 @@ let winsSeen = 0;
 const attempt = { point: 0, bytes: null, keys: "", linkable: false };
 // Told of each try: opened(bytes) as it begins, won(bytes, keys) on a win that counts.
 const tries = [];
+
+// The level as last opened: its name in reports (its file's name, or the link's level; null
+// for a level the game made: the start, New Game, New Map) and its bytes then.
+const opened = { name: null, bytes: null };
+
+function openedAs(kind, value) {
+  opened.bytes = levelBytes("opened.txt");
+  if (kind === "link") {
+    opened.name = "the link's level";
+  } else if ((kind === "menu" && value === "Load1") || kind === "open") {
+    opened.name = openedName();
+  } else {
+    opened.name = null;
+  }
+}
+
+function sameBytes(one, other) {
+  return one !== null && other !== null && one.length === other.length &&
+         one.every((byte, at) => byte === other[at]);
+}
+
+// What the report calls the level whose bytes are checked: in the editor, the level being
+// edited once it is no longer as opened; otherwise the name it was opened by.
+function levelName(bytes) {
+  if (game.version() === 2 && (opened.name === null || !sameBytes(bytes, opened.bytes))) {
+    return "the level being edited";
+  }
+  return opened.name ?? "the new game's level";
+}
+
+// The checker's lines, each beginning with the checked file's name, with the level's own.
+function named(lines, name) {
+  const prefix = kCheckedName + ": ";
+  return lines.map((line) => (line.startsWith(prefix) ? name + ": " + line.slice(prefix.length)
+                                                       : line));
+}
 
 function offerWin(bytes, keys) {
   win = keys.length <= kMostLinkKeys ? { bytes, keys } : null;
@@ -72,6 +114,10 @@ function afterEvent(kind, value) {
   const won = wins !== winsSeen;
   winsSeen = wins;
   if (watch) return;
+  // New Game makes a level of its own without a load.
+  if (game.restartPoint() !== attempt.point || (kind === "menu" && value === "NewGame1")) {
+    openedAs(kind, value);
+  }
   if (game.restartPoint() !== attempt.point) {
     newAttempt();
   } else if (kind === "key") {
@@ -98,7 +144,7 @@ function linkedWin(keys) {
   if (bytes === null) return;
   found = { bytes, shortest: keys, safest: null };
   offerWin(bytes, keys);
-  panel.hidden = false;
+  showPanel(true);
   checkStatus.textContent = "This link holds a win of " + number(keys.length) +
       (keys.length === 1 ? " key press" : " key presses") + ": Watch plays it.";
   report.textContent = "";
@@ -112,15 +158,15 @@ function finishCheck(state) {
   updateButtons();
 }
 
-function showReport(bytes, { lines, status, linkKeys, safestLinkKeys }) {
-  report.textContent = lines.join("\n");
+function showReport(bytes, name, { lines, status, linkKeys, safestLinkKeys }) {
+  report.textContent = named(lines, name).join("\n");
   found = { bytes, shortest: linkKeys, safest: safestLinkKeys };
   checkStatus.textContent = "tovalen-check reports (exit status " + status + "):";
   if (linkKeys !== null) offerWin(bytes, linkKeys);
   finishCheck("done");
 }
 
-function search(bytes) {
+function search(bytes, name) {
   document.body.dataset.check = "running";
   checkStatus.textContent = "Checking\u2026";
   controls.cancel.hidden = false;
@@ -135,7 +181,7 @@ function search(bytes) {
     }
     worker.terminate();
     worker = null;
-    showReport(bytes, event.data.report);
+    showReport(bytes, name, event.data.report);
   };
   worker.onerror = (event) => {
     event.preventDefault();
@@ -153,14 +199,16 @@ async function check() {
   checking = true;
   updateButtons();
   let bytes = null;
+  let name = null;
   await game.send(() => {
     bytes = levelBytes("checked.txt");
     if (bytes === null) return;
+    name = levelName(bytes);
     // The level as checked is where Restart goes back to, and a new try starts from it.
     game.keepRestartPoint();
     newAttempt();
   });
-  panel.hidden = false;
+  showPanel(true);
   report.textContent = "";
   found = null;
   if (bytes === null) {
@@ -168,7 +216,7 @@ async function check() {
     finishCheck("failed");
     return;
   }
-  search(bytes);
+  search(bytes, name);
 }
 
 // A search is stopped by ending its worker; the next check starts a new one.
@@ -232,6 +280,7 @@ async function startWatch(keys) {
   if (!loaded) return;
   watch = { keys, at: 0, paused: false, timer: null, busy: false, input: input.hold() };
   offerWin(bytes, keys);
+  showPanel(true);
   setWatchState("playing");
   showTurn();
   watch.timer = setTimeout(turn, kTurnDelay);
@@ -317,6 +366,12 @@ async function restart() {
   updateButtons();
 }
 
+// Opens or closes the panel of the report and the replay's controls; Report opens it again.
+function showPanel(shown) {
+  panel.hidden = !shown;
+  updateButtons();
+}
+
 function updateButtons() {
   const ready = game.running();
   const watching = watch !== null;
@@ -324,6 +379,8 @@ function updateButtons() {
   controls.check.disabled = !ready || checking || watching;
   controls.restart.disabled = !ready || watching || game.restartPoint() === 0;
   controls.copyWin.disabled = !ready || win === null;
+  controls.showReport.disabled = !panel.hidden || checkStatus.textContent === "";
+  controls.showReport.setAttribute("aria-expanded", String(!panel.hidden));
   const canWatch = ready && !watching && !checking && found !== null;
   controls.watch.hidden = found === null || found.shortest === null;
   controls.watch.disabled = !canWatch;
@@ -337,13 +394,15 @@ function updateButtons() {
 
 // A button gives the focus back once pressed, so that the player's keys go to the game.
 export function createCheckPanel(parts) {
-  ({ game, input, links, form } = parts);
+  ({ game, input, links, form, openedName } = parts);
   keepsLevel = new Set(form.keepsLevel);
   const handlers = {
     check, cancel, restart, pause, step, stop,
     copyWin: async () => win && links.showLink(await links.levelLink(win.bytes, win.keys)),
     watch: () => startWatch(found && found.shortest),
     watchSafest: () => startWatch(found && found.safest),
+    showReport: () => showPanel(true),
+    closeReport: () => showPanel(false),
   };
   for (const [name, handler] of Object.entries(handlers)) {
     controls[name].addEventListener("click", () => {

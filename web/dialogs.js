@@ -139,6 +139,9 @@ let folders = null;
 let say = null;
 let before = null;
 let loadingPath = "";
+// The name of the file last chosen in Load's dialog: a shipped level's, a saved level's or the
+// player's own file's; null before the first.
+let openedName = null;
 
 // The button and hidden picker for a level from the player's own files; chosen(path) once
 // the part of it a level can need is in the game's files (a file that cannot be read is, for
@@ -152,6 +155,7 @@ function fromFile(accept, chosen) {
   picker.addEventListener("change", async () => {
     const file = picker.files[0];
     if (!file) return;
+    openedName = file.name;
     try {
       files.write(loadingPath, await storage.levelPart(file, form.levelLines, form.longestLine));
     } catch (error) {
@@ -220,11 +224,17 @@ function placeForLoading(bytes) {
   return loadingPath;
 }
 
+// The name of the level file at path, which the check's report calls it by from now on.
+function noteOpened(path) {
+  if (path !== loadingPath) openedName = path.slice(path.lastIndexOf("/") + 1);
+}
+
 // Load's dialog: the path the game is to read, or null. A saved level chosen is copied from
 // the storage, as it is now, for the game to read.
 async function open(titleText, filterText) {
   const filter = parseFilter(filterText);
   const chosen = await openDialog(titleText, filter, await savedLevels(filter.test));
+  if (chosen !== null) noteOpened(chosen);
   if (chosen === null || !chosen.startsWith(folders.saved + "/")) return chosen;
   return placeForLoading(await readSaved(chosen.slice(folders.saved.length + 1)));
 }
@@ -288,5 +298,8 @@ export function createDialogs(parts) {
   ({ files, form, say, before } = parts);
   folders = form.folders;
   loadingPath = folders.upload + "/level.txt";
-  return { open, save, store, stored: storage.stored, readSaved, placeForLoading, loadingPath };
+  return {
+    open, save, store, stored: storage.stored, readSaved, placeForLoading, loadingPath,
+    openedName: () => openedName, noteOpened,
+  };
 }

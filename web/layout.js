@@ -54,63 +54,127 @@ function formArrangement(width, height) {
   return placed;
 }
 
-// The picture as large as the room left by the labels and the pad allows: the labels and
-// the pad under it when beneath is true, beside it otherwise.
-function compactArrangement(width, height, beneath) {
+// The labels one above the other or side by side, in a block with the pad (when shown) under
+// them or, with the labels one above the other, to their right.
+function block(line, labelWidth, pad, across, padRight) {
+  const labels = { across, width: (across ? 2 : 1) * labelWidth,
+                   height: (across ? 1 : 2) * line };
+  if (pad === 0) return { labels, padRight, width: labels.width, height: labels.height };
+  if (padRight) {
+    return { labels, padRight, width: labels.width + kGap + pad,
+             height: Math.max(labels.height, pad) };
+  }
+  return { labels, padRight, width: Math.max(labels.width, pad),
+           height: labels.height + kGap + pad };
+}
+
+// Every compact way to share a room of width x height between the picture, the labels and the
+// pad, in the order they are preferred, each with the picture's largest scale in it (0 or
+// less when it does not fit):
+//   "under":  the block of labels and pad under the picture, the picture as wide as the room;
+//   "beside": the block to the right of the picture;
+//   "split":  the labels under the picture and the pad to the right of both, for a room too
+//             short for the labels and the pad in one column and too narrow for them in a row.
+function compactWays(width, height, line, labelWidth, pad) {
+  const under = (across, padRight) => {
+    const shape = block(line, labelWidth, pad, across, padRight);
+    const fits = shape.width <= width - 2 * kGap;
+    return { kind: "under", block: shape, scale: fits ? Math.min(
+        width / form.M.width, (height - 2 * kGap - shape.height) / form.M.height) : 0 };
+  };
+  const beside = (across, padRight) => {
+    const shape = block(line, labelWidth, pad, across, padRight);
+    const fits = shape.height <= height - 2 * kGap;
+    return { kind: "beside", block: shape, scale: fits ? Math.min(
+        (width - 3 * kGap - shape.width) / form.M.width,
+        (height - 2 * kGap) / form.M.height) : 0 };
+  };
+  const split = (across) => {
+    const shape = block(line, labelWidth, 0, across, false);
+    const column = width - 3 * kGap - pad;
+    const fits = shape.width <= column && pad <= height - 2 * kGap;
+    return { kind: "split", block: shape, scale: fits ? Math.min(
+        column / form.M.width, (height - 3 * kGap - shape.height) / form.M.height) : 0 };
+  };
+  const ways = [under(true, false), under(false, false), beside(false, false),
+                beside(true, false)];
+  if (pad > 0) ways.push(under(false, true), beside(false, true), split(false), split(true));
+  return ways;
+}
+
+// The labels of a block with its top left corner at (left, top), over a picture shownWidth
+// wide: side by side, the score starts halfway along the picture when that is further.
+function placeLabels(placed, labels, left, top, shownWidth) {
+  placed.lives = { left, top };
+  placed.score = labels.across
+      ? { left: left + Math.max(labels.width / 2, shownWidth / 2), top }
+      : { left, top: top + labels.height / 2 };
+}
+
+// The picture as large as the room left by the labels and the pad allows, in whichever of the
+// compact ways gives it the largest scale (the first of equals).
+function compactArrangement(width, height) {
   const labelSize = form.labelFont.pixels;
   const line = Math.ceil(labelSize * kLabelLine);
-  const labelsWidth = Math.ceil(labelSize * kLabelWidth);
-  const button = kSmallestButton;
-  const pad = padShown ? padSide(button) : 0;
-  const picture = { width: form.M.width, height: form.M.height };
-  let scale;
-  if (beneath) {
-    const under = line + (padShown ? kGap + pad : 0);
-    scale = Math.min((width - 2 * kGap) / picture.width,
-                     (height - 3 * kGap - under) / picture.height);
-  } else {
-    const side = Math.max(labelsWidth, pad);
-    scale = Math.min((width - 3 * kGap - side) / picture.width,
-                     (height - 2 * kGap) / picture.height);
+  const labelWidth = Math.ceil(labelSize * kLabelWidth);
+  const pad = padShown ? padSide(kSmallestButton) : 0;
+  let best = null;
+  for (const way of compactWays(width, height, line, labelWidth, pad)) {
+    way.scale = whole(Math.max(way.scale, 0));
+    if (best === null || way.scale > best.scale) best = way;
   }
-  scale = whole(Math.max(scale, 0.1));
-  const shownWidth = picture.width * scale;
-  const shownHeight = picture.height * scale;
-  const placed = { name: beneath ? "portrait" : "landscape", scale, labelSize, width };
-  if (beneath) {
-    const left = Math.max(kGap, (width - shownWidth) / 2);
-    const labelsTop = kGap + shownHeight + kGap;
-    placed.picture = { left, top: kGap };
-    placed.lives = { left, top: labelsTop };
-    placed.score = { left: left + Math.max(labelsWidth, shownWidth / 2), top: labelsTop };
-    placed.height = labelsTop + line + kGap;
+  const { kind, block: shape } = best;
+  const scale = Math.max(best.scale, 0.1);
+  const shownWidth = form.M.width * scale;
+  const shownHeight = form.M.height * scale;
+  const placed = { name: kind === "under" ? "portrait" : "landscape", scale, labelSize, width };
+  if (kind === "under") {
+    // The picture from edge to edge where the width is what limits it; the keys grow into
+    // the room left under it, up to a thumb's size. Keys to the right of the labels keep to
+    // the right-hand edge, the labels to the left-hand one.
+    const left = (width - shownWidth) / 2;
+    const top = shownHeight + kGap;
+    const labelsLeft = shape.padRight ? kGap : Math.max(kGap, left);
+    placed.picture = { left, top: 0 };
+    placeLabels(placed, shape.labels, labelsLeft, top, shownWidth);
+    placed.height = top + shape.height + kGap;
     if (padShown) {
-      // The keys grow into the room left under the labels, up to a thumb's size.
-      const room = height - placed.height - kGap;
-      const grown = Math.max(button, Math.min(kLargestButton,
-                                              Math.floor((room - 2 * kPadGap) / 3)));
-      placed.pad = { left: (width - padSide(grown)) / 2, top: placed.height, button: grown };
-      placed.height += padSide(grown) + kGap;
+      const across = shape.padRight ? width - 3 * kGap - shape.labels.width : width - 2 * kGap;
+      const side = Math.min(padSide(kLargestButton), across, pad + height - placed.height);
+      const button = Math.max(kSmallestButton, Math.floor((side - 2 * kPadGap) / 3));
+      const grown = padSide(button);
+      placed.pad = shape.padRight
+          ? { left: width - kGap - grown, top, button }
+          : { left: (width - grown) / 2, top: top + shape.labels.height + kGap, button };
+      placed.height += grown - pad;
     }
-  } else {
+  } else if (kind === "beside") {
     const sideLeft = kGap + shownWidth + kGap;
     placed.picture = { left: kGap, top: kGap };
-    placed.lives = { left: sideLeft, top: kGap };
-    placed.score = { left: sideLeft, top: kGap + line };
-    placed.height = kGap + Math.max(shownHeight, 2 * line + (padShown ? kGap + pad : 0)) + kGap;
-    if (padShown) placed.pad = { left: sideLeft, top: kGap + 2 * line + kGap, button };
+    placeLabels(placed, shape.labels, sideLeft, kGap, shape.labels.width);
+    placed.height = kGap + Math.max(shownHeight, shape.height) + kGap;
+    if (padShown) {
+      placed.pad = shape.padRight
+          ? { left: width - kGap - pad, top: kGap, button: kSmallestButton }
+          : { left: sideLeft, top: kGap + shape.labels.height + kGap, button: kSmallestButton };
+    }
+  } else {
+    placed.picture = { left: kGap, top: kGap };
+    placeLabels(placed, shape.labels, kGap, kGap + shownHeight + kGap, shape.labels.width);
+    placed.height = kGap + Math.max(shownHeight + kGap + shape.height, pad) + kGap;
+    placed.pad = { left: width - kGap - pad, top: kGap, button: kSmallestButton };
   }
   return placed;
 }
 
 // The arrangement for a room of width x height CSS pixels: the form's own unless the screen
-// is portrait and the picture comes out larger with the labels under it, or the pad needs a
-// room the form does not have.
+// is portrait and the picture comes out larger in a compact way, or the pad needs a room the
+// form does not have.
 function arrange(width, height) {
   const desktop = formArrangement(width, height);
   const portrait = height > width;
   if (desktop && !portrait) return desktop;
-  const compact = compactArrangement(width, height, portrait);
+  const compact = compactArrangement(width, height);
   return desktop && desktop.scale >= compact.scale ? desktop : compact;
 }
 

@@ -62,7 +62,7 @@ function createParts(game, form) {
   const input = createInput({ game, menus, form: view });
   const message = (text, error) => boxes.message(form.title, text, error);
   const links = createLinks({ game, form, message, say });
-  const panel = createCheckPanel({ game, input, links, form });
+  const panel = createCheckPanel({ game, input, links, form, openedName: dialogs.openedName });
   return { view, boxes, dialogs, input, links, panel };
 }
 
@@ -116,9 +116,15 @@ function levelsPanel(game, form, { dialogs, input, links, panel }) {
   };
   // A saved level is copied from the storage as it is now, once the game takes the level.
   const open = async (level) => {
-    if (level.shipped) return input.open(form.folders.levels + "/" + level.name) !== null;
+    if (level.shipped) {
+      const path = form.folders.levels + "/" + level.name;
+      return input.open(path, () => dialogs.noteOpened(path)) !== null;
+    }
     const bytes = await dialogs.readSaved(level.name);
-    return input.open(dialogs.loadingPath, () => dialogs.placeForLoading(bytes)) !== null;
+    return input.open(dialogs.loadingPath, () => {
+      dialogs.noteOpened(form.folders.saved + "/" + level.name);
+      dialogs.placeForLoading(bytes);
+    }) !== null;
   };
   const levels = createLevelsPanel({
     button: document.getElementById("LevelsButton"),

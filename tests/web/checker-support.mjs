@@ -39,16 +39,17 @@ export async function checkInPage(page, wait = kWait) {
   return { status, lines, ms };
 }
 
-// tovalen-check's report on the bytes as a file named as the page names it: {status, lines, ms}.
-export function checkNatively(bytes, checker = nativeChecker) {
+// tovalen-check's report on the bytes as a file of the given name (the name the page gives the
+// level, so that the report's lines begin as the page's do): {status, lines, ms}.
+export function checkNatively(bytes, checker = nativeChecker, name = "level.txt") {
   const work = mkdtempSync(join(tmpdir(), "tovalen-check-"));
   try {
-    writeFileSync(join(work, "level.txt"), bytes);
+    writeFileSync(join(work, name), bytes);
     let status = 0;
     let out;
     const started = process.hrtime.bigint();
     try {
-      out = execFileSync(checker, ["level.txt"], { cwd: work }).toString();
+      out = execFileSync(checker, [name], { cwd: work }).toString();
     } catch (error) {
       status = error.status;
       out = error.stdout.toString();

@@ -1,4 +1,5 @@
-// The level checker in the page: its report against tovalen-check's on the same bytes, Cancel,
+// The level checker in the page: its report against tovalen-check's on the same bytes, with the
+// level named by what it is, in a panel over the page that leaves the field where it is; Cancel,
 // Watch against the native runner's picture, Restart after a death, win links in a fresh
 // profile and damaged key presses refused.
 import assert from "node:assert/strict";
@@ -26,10 +27,11 @@ async function checkedBytes(page) {
       async () => Array.from((await import("./main.js")).gameFile("/link/checked.txt"))));
 }
 
-// The page's check of the level as it stands against tovalen-check's on the bytes checked.
-async function expectNativeReport(page, what) {
+// The page's check of the level as it stands against tovalen-check's on the bytes checked, in a
+// file named as the page names the level.
+async function expectNativeReport(page, what, name) {
   const inPage = await checkInPage(page, 120000);
-  const native = checkNatively(await checkedBytes(page));
+  const native = checkNatively(await checkedBytes(page), undefined, name);
   assert.deepEqual(withoutTime(inPage.lines), withoutTime(native.lines), what);
   assert.equal(inPage.status, `tovalen-check reports (exit status ${native.status}):`, what);
   return native;
@@ -78,13 +80,13 @@ test("every shipped level and a level built in the editor get tovalen-check's re
   assert.ok(levels.length > 0);
   for (const name of levels) {
     const page = await openLevel(browser, shipped(name));
-    const native = await expectNativeReport(page, name);
+    const native = await expectNativeReport(page, name, "the link's level");
     assert.equal(native.status, 0, name);
   }
   const page = await browser.page("?seed=4");
   await startAs(page, 2);
   await buildLevel(page);
-  const native = await expectNativeReport(page, "the editor's level");
+  const native = await expectNativeReport(page, "the editor's level", "the level being edited");
   assert.ok(native.lines.some((line) => line.includes(": link keys: ")), native.lines.join("\n"));
 });
 
@@ -139,7 +141,7 @@ test("each check runs in a worker of its own, ended once it has reported", async
 test("Watch plays level 06's win as the native runner does; Stop puts the level back", async () => {
   const bytes = shipped("06-fortress.txt");
   const page = await openLevel(browser, bytes, 2, "?seed=5");
-  const native = await expectNativeReport(page, "06-fortress.txt");
+  const native = await expectNativeReport(page, "06-fortress.txt", "the link's level");
   const keys = native.lines.find((line) => line.includes(": link keys: ")).split(": ").at(-1);
   const run = runNative(["seed 5", "answer 1", "show", "choose Levels/06-fortress.txt",
                          "menu Load1", `keys ${keys}`, "picture won.bmp", ""].join("\n"));
@@ -257,7 +259,7 @@ test("a player's own win and a checked win as links play the same win in a fresh
   // Restart begins a new try: its keys alone make the link.
   await page.locator("#Restart").click();
   await page.waitForFunction(() => document.body.dataset.busy === "false");
-  const native = await expectNativeReport(page, "01-first-shot.txt");
+  const native = await expectNativeReport(page, "01-first-shot.txt", "the link's level");
   const checked = native.lines.find((line) => line.includes(": link keys: ")).split(": ").at(-1);
   await page.locator("#CopyWin").click();
   await page.waitForFunction((text) => document.getElementById("LevelLink").value !== text, ownLink);
@@ -307,4 +309,102 @@ test("damaged key presses in a link are refused and nothing changes", async () =
   }, `${other}&keys=${"G".repeat(10000)}`);
   await page.waitForFunction(() => document.getElementById("CheckStatus").textContent.startsWith(
       "This link holds a win of 10,000 key presses"), null, { timeout: kWait });
+});
+
+// Where the field is and how large, and whether the page scrolls.
+function fieldPlace(page) {
+  return page.evaluate(() => {
+    const { left, top, width, height } = document.getElementById("M").getBoundingClientRect();
+    const scroller = document.scrollingElement;
+    return { left, top, width, height,
+             scrolls: scroller.scrollWidth > scroller.clientWidth ||
+                      scroller.scrollHeight > scroller.clientHeight };
+  });
+}
+
+test("the report opens as a panel over the page: the field stays, words stay whole, key lines scroll, Close and Report hide and show it", async () => {
+  for (const screen of [{ viewport: { width: 320, height: 568 }, isMobile: true, hasTouch: true },
+                        { viewport: { width: 1280, height: 800 } }]) {
+    const what = `${screen.viewport.width} x ${screen.viewport.height}`;
+    const phone = await openBrowser(screen);
+    try {
+      const page = await openLevel(phone, shipped("06-fortress.txt"), 2);
+      const before = await fieldPlace(page);
+      assert.equal(await page.locator("#CheckReportPanel").isVisible(), false, what);
+      await checkInPage(page, 120000);
+      assert.deepEqual(await fieldPlace(page), before, what);
+      const panel = await page.evaluate(() => {
+        const report = document.getElementById("CheckReport");
+        const box = document.getElementById("CheckReportPanel").getBoundingClientRect();
+        // Each run of letters in the report as the browser lays it out: a word split over two
+        // lines has two boxes.
+        const text = report.firstChild;
+        const split = [];
+        let longest = 0;
+        for (const word of text.data.matchAll(/\S+/g)) {
+          const range = document.createRange();
+          range.setStart(text, word.index);
+          range.setEnd(text, word.index + word[0].length);
+          if (range.getClientRects().length !== 1) split.push(word[0]);
+          longest = Math.max(longest, range.getBoundingClientRect().width);
+        }
+        report.scrollLeft = report.scrollWidth;
+        return { inside: box.left >= 0 && box.top >= 0 && box.right <= innerWidth &&
+                         box.bottom <= innerHeight,
+                 split, longest, shown: report.clientWidth, scrolled: report.scrollLeft > 0 };
+      });
+      assert.equal(panel.inside, true, what);
+      assert.deepEqual(panel.split, [], what);
+      // The win's link keys are one word longer than the panel is wide: it scrolls to them.
+      assert.ok(panel.longest > panel.shown && panel.scrolled, `${what}: ${JSON.stringify(panel)}`);
+      assert.deepEqual(await fieldPlace(page), before, what);
+
+      const press = (name) => (screen.hasTouch ? page.locator(name).tap()
+                                               : page.locator(name).click());
+      await press("#CloseReport");
+      assert.equal(await page.locator("#CheckReportPanel").isVisible(), false, what);
+      assert.deepEqual(await fieldPlace(page), before, what);
+      await press("#ShowReport");
+      assert.equal(await page.locator("#CheckReportPanel").isVisible(), true, what);
+      assert.equal(await page.locator("#ShowReport").isDisabled(), true, what);
+      assert.deepEqual(await fieldPlace(page), before, what);
+      assert.deepEqual(phone.errors, [], what);
+    } finally {
+      await phone.close();
+    }
+  }
+});
+
+// Opens 06-fortress.txt through Load's list of shipped levels.
+async function loadShipped(page) {
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=Load1]").click();
+  const load = await box(page);
+  await load.dialog.locator('li[data-file="/Levels/06-fortress.txt"]').click();
+  await load.dialog.locator("button[data-name=Open]").click();
+  assert.deepEqual(await settle(page), []);
+}
+
+// Opens the player's own file, named my own level.txt, through Load's "From a file".
+async function loadOwnFile(page) {
+  await page.locator("[data-name=File1]").click();
+  await page.locator("[data-name=Load1]").click();
+  const load = await box(page);
+  await load.dialog.locator("#FromFile").setInputFiles(
+      { name: "my own level.txt", mimeType: "text/plain", buffer: shipped("02-two-walls.txt") });
+  assert.deepEqual(await settle(page), []);
+}
+
+test("the report names the level by what it is: its file's name, the link's level, the level being edited", async () => {
+  for (const [how, version, open, expected] of [
+    ["a shipped level loaded in the game", 1, loadShipped, "06-fortress.txt"],
+    ["the player's own file loaded in the editor", 2, loadOwnFile, "my own level.txt"],
+    ["a link in the game", 1, null, "the link's level"],
+    ["a link in the editor, then its lives changed", 2,
+     (page) => place(page, 45, 305, ["Options1", "SetLives1"], "7"), "the level being edited"],
+  ]) {
+    const page = await openLevel(browser, shipped("01-first-shot.txt"), version);
+    if (open) await open(page);
+    await expectNativeReport(page, how, expected);
+  }
 });

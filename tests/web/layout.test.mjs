@@ -1,12 +1,13 @@
 // The window on the page: laid out where the form description puts it on a desktop screen, and
 // on phone-sized screens, upright and on their side, every part of the window and of every box
-// inside the screen with nothing to scroll, and touch targets of a finger's size.
+// inside the screen with nothing to scroll, touch targets of a finger's size, the version's
+// name never cut, and upright the field as wide as the screen.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { answer, box, dismiss, openBrowser, pagePoint, root } from "./support.mjs";
+import { answer, box, dismiss, kDesktop, openBrowser, pagePoint, root } from "./support.mjs";
 
 // The integer constants a header defines (inline constexpr std::int32_t kName = 12;).
 function constants(path) {
@@ -80,7 +81,8 @@ async function misfits(page, touch) {
       element.id || element.dataset.name || element.getAttribute("aria-label") ||
       element.textContent.trim().slice(0, 20) || element.tagName;
     const parts = document.querySelectorAll(
-        "#PageHeader, #PageHeader > *, #MainMenu1, #MainMenu1 .top, #M, #Lives, #ScoreL, " +
+        "#PageHeader, #PageHeader > *, #CheckPanel > button, #MainMenu1, #MainMenu1 .top, #M, " +
+        "#Lives, #ScoreL, " +
         "#Pad button, dialog[open], dialog[open] :is(button, input, .box-text), .menu, .menu .item");
     for (const element of parts) {
       if (!shown(element)) continue;
@@ -185,3 +187,45 @@ for (const { name, ...screen } of kScreens) {
     }
   });
 }
+
+// Phones upright and on their side, a tablet, a laptop's screen and the smallest square room,
+// each with the touch keys shown, and the laptop's screen also without them.
+const kRooms = [
+  [320, 568], [568, 320], [480, 320], [390, 844], [844, 390], [768, 1024], [1280, 800],
+  [320, 320],
+];
+
+test("at every size the field, the labels, every key and the version's whole name are on the screen, and upright the field is as wide as it", async () => {
+  for (const touch of [true, false]) {
+    const browser = await openBrowser(touch ? { ...kDesktop, isMobile: true, hasTouch: true }
+                                            : kDesktop);
+    try {
+      for (const [width, height] of touch ? kRooms : [[1280, 800]]) {
+        const what = `${width} x ${height}${touch ? " by touch" : ""}`;
+        const page = await browser.page();
+        await page.setViewportSize({ width, height });
+        await page.goto(`${browser.address}?seed=4`);
+        await dismiss(page);
+        await answer(page, "2");
+        await page.waitForFunction(() => document.body.dataset.ready === "true");
+        assert.equal(await page.locator("#Pad").isVisible(), touch, what);
+        assert.deepEqual(await misfits(page, touch), [], what);
+        const shown = await page.evaluate(() => {
+          const version = document.getElementById("PageVersion");
+          const box = version.getBoundingClientRect();
+          const header = document.getElementById("PageHeader").getBoundingClientRect();
+          return { name: version.textContent, whole: version.scrollWidth <= version.clientWidth,
+                   inHeader: box.left >= header.left && box.right <= header.right,
+                   field: document.getElementById("M").getBoundingClientRect().width };
+        });
+        assert.deepEqual([shown.name, shown.whole, shown.inHeader], ["Level editor", true, true],
+                         what);
+        if (height > width) {
+          assert.equal(shown.field, width, `${what}: the field is ${shown.field} wide`);
+        }
+      }
+    } finally {
+      await browser.close();
+    }
+  }
+});

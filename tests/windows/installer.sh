@@ -2,8 +2,9 @@
 # The per-user installer under Wine: a silent install (/S) puts exactly the packaged files
 # into %LOCALAPPDATA%\Programs\Tovalen, with an uninstaller and an Apps & features entry for
 # this user; the silent uninstaller removes all of that and keeps a level the player saved in
-# Levels. With the game in the package, the Start-menu shortcut's working folder is the
-# install folder, and the game started from it shows the field.
+# Levels, and each shipped level the player changed, byte for byte as changed. With the game in
+# the package, the Start-menu shortcut's working folder is the install folder, and the game
+# started from it shows the field.
 #
 # usage: installer.sh BUILD_WIN SOURCE_ROOT
 set -euo pipefail
@@ -72,20 +73,38 @@ if [[ -f "$stage/Tovalen.exe" ]]; then
     fail "the installed game did not show the field"
 fi
 
-# A level the player saved stays after the uninstall, with its folder; the shipped files go.
+# The player's own files in Levels: a level saved under a new name, shipped levels changed in
+# one byte (the size kept) and saved longer, and one saved again just as it was shipped. The
+# changed ones and the new one stay after the uninstall, as they were; the rest goes.
+kept="$build/wine-installer/kept"
+mkdir -p "$kept"
 printf 'saved\r\n' >"$folder/Levels/my level.txt"
-cp "$folder/Levels/my level.txt" "$build/wine-installer/saved-level.txt"
+printf '7' | dd of="$folder/Levels/02-two-walls.txt" bs=1 seek=5000 conv=notrunc status=none
+printf '1\r\n' >>"$folder/Levels/04-guard-duty.txt"
+cp "$folder/Levels/05-crossfire.txt" "$kept/resaved.txt"
+rm "$folder/Levels/05-crossfire.txt"
+cp "$kept/resaved.txt" "$folder/Levels/05-crossfire.txt"
+changed=("my level.txt" 02-two-walls.txt 04-guard-duty.txt)
+for name in "${changed[@]:1}"; do
+  cmp -s "$stage/Levels/$name" "$folder/Levels/$name" && fail "$name was not changed"
+done
+for name in "${changed[@]}"; do
+  cp "$folder/Levels/$name" "$kept/$name"
+done
+expected=$({ printf './Levels\n'; printf './Levels/%s\n' "${changed[@]}"; } | sort)
 wine "$folder/Uninstall.exe" /S
 # The uninstaller hands over to a copy of itself and returns at once; the copy removes
 # Uninstall.exe as its last file.
 deadline=$((SECONDS + 120))
 while [[ -e "$folder/Uninstall.exe" ]] && ((SECONDS < deadline)); do sleep 0.2; done
 remaining=$(cd "$folder" && find . -mindepth 1 | sort)
-[[ $remaining == $'./Levels\n./Levels/my level.txt' ]] ||
+[[ $remaining == "$expected" ]] ||
   fail "after the uninstall the install folder holds:
 $remaining"
-cmp "$build/wine-installer/saved-level.txt" "$folder/Levels/my level.txt" ||
-  fail "the saved level changed"
+for name in "${changed[@]}"; do
+  cmp "$kept/$name" "$folder/Levels/$name" ||
+    fail "the player's $name is not kept as they left it"
+done
 [[ -z $(uninstall_value DisplayName) ]] || fail "the Apps & features entry is still there"
 [[ ! -e "$shortcut" ]] || fail "the Start-menu shortcut is still there"
 exit "$failed"
