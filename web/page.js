@@ -871,23 +871,17 @@
     document.title = "Tovalen \u2013 " + name;
   }
 
-  // Keeps the site in the browser (sw.js), so that the page opens and plays without a network.
-  // A new build is installed beside the running one and takes over once every page of the
-  // game has been closed, so that no page mixes the files of two builds.
-  function keepOffline() {
-    if (!("serviceWorker" in navigator)) return;
-    navigator.serviceWorker.register("sw.js").then((registration) => {
-      registration.addEventListener("updatefound", () => {
-        const worker = registration.installing;
-        worker.addEventListener("statechange", () => {
-          if (worker.state === "installed" && navigator.serviceWorker.controller) {
-            status.textContent = "A new version is ready: it starts once this page is closed.";
-          }
-        });
-      });
-    }, (error) => {
-      status.textContent = "The page will not open without a network: " + error;
-    });
+  // Problems found while the page starts are shown once it has started, the first of them: the
+  // storage's before any that came in meanwhile (the offline copy's), and none over another.
+  let startupProblems = [];
+  let problemShown = false;
+  function problem(text) {
+    if (startupProblems !== null) {
+      startupProblems.push(text);
+    } else if (!problemShown) {
+      problemShown = true;
+      status.textContent = text;
+    }
   }
 
   async function start() {
@@ -967,9 +961,12 @@
       tovalenStorage.start(),
     ]);
     if (tovalenStorage.startupProblem() !== null) {
-      status.textContent = "The levels saved in this browser could not be read: " +
-                           tovalenStorage.startupProblem();
+      startupProblems.unshift("The levels saved in this browser could not be read: " +
+                              tovalenStorage.startupProblem());
     }
+    const found = startupProblems;
+    startupProblems = null;
+    if (found.length > 0) problem(found[0]);
     started = true;
     version = game.ccall("tovalen_version", "number", [], []);
     showVersion();
@@ -977,7 +974,6 @@
     addOns.event("start", null);
     await send(openAddress);
     document.body.dataset.ready = "true";
-    keepOffline();
   }
 
   // What web/checker.js needs of the page: the game's module once it runs, its event queue, its
@@ -990,6 +986,7 @@
     message: (text, error) => message(title, text, error),
     levelLink,
     showLink,
+    problem,
     status: (text) => {
       status.textContent = text;
     },
