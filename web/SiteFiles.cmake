@@ -2,12 +2,11 @@
 #
 # - index.html: the preload of tovalen.wasm gains those of the other files the page fetches
 #   first (levels.json and every tile under Images/), so that all come in side by side from the
-#   page's first bytes;
+#   page's first bytes; and the build's name, which the page tells its worker;
 # - sw.js: the service worker, with every file of the site and the SHA-256 of its content, and a
 #   build name taken from their contents and its own, so that any change to any file (including
 #   files added later to the site) gives a new name and an update that replaces the kept copy
-#   whole, and a file the server answers with other content is refused;
-# - index.html: also the build's name, which the page tells its worker.
+#   whole, and a file the server answers with other content is refused.
 
 file(GLOB_RECURSE tiles RELATIVE ${SITE} ${SITE}/Images/*)
 list(SORT tiles)

@@ -97,7 +97,9 @@ self.addEventListener("activate", (event) => {
     const names = await caches.keys();
     await Promise.all(names.filter((name) => name.startsWith(kPrefix) && !name.startsWith(kCache))
         .map((name) => caches.delete(name)));
-    const open = await self.clients.matchAll({ includeUncontrolled: true, type: "all" });
+    // Every client of the origin, less those of other sites beside this one.
+    const open = (await self.clients.matchAll({ includeUncontrolled: true, type: "all" }))
+        .filter((client) => client.url.startsWith(self.registration.scope));
     const builds = await Promise.all(
         open.map((client) => (client.type === "window" ? buildOf(client) : null)));
     await keepOtherPages(open.filter((client, at) => builds[at] !== kBuild)

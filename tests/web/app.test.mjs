@@ -149,8 +149,8 @@ async function runs(page) {
 
 // Fails unless the page runs `build` and is given only that build's files.
 async function assertRunsWhole(page, build, context) {
-  const expected = { build: build.name, files: Object.fromEntries(kMarked.map((path) => [path, build.mark])) };
-  assert.deepEqual(await runs(page), expected, context);
+  const files = Object.fromEntries(kMarked.map((path) => [path, build.mark]));
+  assert.deepEqual(await runs(page), { build: build.name, files }, context);
 }
 
 // Asks the browser to look for a new build now; gives the state the new worker reaches:
@@ -265,7 +265,9 @@ test("a half-uploaded build is refused, and the whole one arrives once the uploa
     const second = await openTab(own);
     await startAs(second, 1);
     await assertRunsWhole(second, one, "a page opened during the upload");
-    for (const page of [first, second]) assert.equal(await page.locator("#UpdateNow").isHidden(), true);
+    for (const page of [first, second]) {
+      assert.equal(await page.locator("#UpdateNow").isHidden(), true);
+    }
 
     upload(two, served);
     assert.equal(await checkForUpdate(second), "installed");
@@ -324,9 +326,12 @@ const kStorageMessage =
 const kWorkerMessage =
     "The page will not open without a network: SecurityError: The worker is refused.";
 const kStartupProblems = [
-  { name: "both, the worker refused at once", storage: false, worker: "at once", shown: kStorageMessage },
-  { name: "both, the worker refused after the start", storage: false, worker: "after the start", shown: kStorageMessage },
-  { name: "only the worker, refused at once", storage: true, worker: "at once", shown: kWorkerMessage },
+  { name: "both, the worker refused at once", storage: false, worker: "at once",
+    shown: kStorageMessage },
+  { name: "both, the worker refused after the start", storage: false, worker: "after the start",
+    shown: kStorageMessage },
+  { name: "only the worker, refused at once", storage: true, worker: "at once",
+    shown: kWorkerMessage },
 ];
 
 test("the start-up message keeps the first problem", async () => {
@@ -344,6 +349,7 @@ test("the start-up message keeps the first problem", async () => {
         const wait = () => {
           if (worker === "at once" || document.body?.dataset.ready === "true") {
             refuse(new DOMException("The worker is refused.", "SecurityError"));
+            window.workerRefused = true;
           } else {
             setTimeout(wait, 10);
           }
@@ -353,14 +359,9 @@ test("the start-up message keeps the first problem", async () => {
     }, c);
     await tab.goto(browser.address + "?seed=1");
     await startAs(tab, 1);
-    const status = tab.locator("#PageStatus");
-    await tab.waitForFunction(() => document.getElementById("PageStatus").textContent !== "");
-    if (c.worker !== "at once") {
-      // The late refusal has come and gone once the page has handled a turn after it.
-      await tab.keyboard.press("ArrowLeft");
-      await settle(tab);
-    }
-    assert.equal(await status.textContent(), c.shown, c.name);
+    // The page has heard of the refusal by the task after it.
+    await tab.waitForFunction(() => window.workerRefused === true);
+    assert.equal(await tab.locator("#PageStatus").textContent(), c.shown, c.name);
     await tab.close();
   }
 });

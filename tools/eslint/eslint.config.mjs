@@ -67,6 +67,11 @@ export default [
     },
   },
   {
+    // The page's ES modules, each importing what it needs.
+    files: ["web/updates.js", "web/start-updates.js"],
+    languageOptions: { sourceType: "module" },
+  },
+  {
     files: ["web/sw.js"],
     languageOptions: { globals: globals.serviceworker },
   },
