@@ -103,8 +103,8 @@ test("with the network off, a reload plays, loads a shipped and a saved level, a
 
 // --- builds that change under an open page -------------------------------------------------
 
-// The files each test build marks as its own: the page's script, fetched first, and the
-// checker's worker, fetched only when a check starts.
+// The files each test build marks as its own: the page's script and style, fetched first, and
+// the checker's worker, fetched only when a check starts.
 const kMarked = ["page.js", "style.css", "checker-worker.js"];
 
 // A build of the site in a folder of its own: the built site with `mark` at the end of each
