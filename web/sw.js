@@ -94,14 +94,17 @@ async function keepOtherPages(ids) {
 // every page of another build is told to reload.
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
-    const names = await caches.keys();
-    await Promise.all(names.filter((name) => name.startsWith(kPrefix) && !name.startsWith(kCache))
-        .map((name) => caches.delete(name)));
-    // Every client of the origin, less those of other sites beside this one.
+    const earlier = (await caches.keys())
+        .filter((name) => name.startsWith(kPrefix) && !name.startsWith(kCache));
+    await Promise.all(earlier.map((name) => caches.delete(name)));
+    // Every client of the origin, less those of other sites beside this one. A page says which
+    // build it runs; a worker (the checker's) cannot, and is taken for one of the build before
+    // this one when there was one, and for one of this build on a first visit.
     const open = (await self.clients.matchAll({ includeUncontrolled: true, type: "all" }))
         .filter((client) => client.url.startsWith(self.registration.scope));
+    const workersBuild = earlier.length > 0 ? null : kBuild;
     const builds = await Promise.all(
-        open.map((client) => (client.type === "window" ? buildOf(client) : null)));
+        open.map((client) => (client.type === "window" ? buildOf(client) : workersBuild)));
     await keepOtherPages(open.filter((client, at) => builds[at] !== kBuild)
         .map((client) => client.id));
     await self.clients.claim();
