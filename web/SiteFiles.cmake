@@ -4,10 +4,11 @@
 # - index.html: the preload of tovalen.wasm gains those of the other files the page fetches
 #   first (levels.json and every tile under Images/) and of the page's modules, so that all come
 #   in side by side from the page's first bytes rather than each module once its importer has
-#   been read;
-# - sw.js: the service worker, with the list of the site's files and a build name taken from
-#   their contents and its own, so that any change to any file (including files added later to
-#   the site) gives a new name and an update that replaces the kept copy whole.
+#   been read; and the build's name, which the page tells its worker;
+# - sw.js: the service worker, with every file of the site and the SHA-256 of its content, and a
+#   build name taken from their contents and its own, so that any change to any file (including
+#   files added later to the site) gives a new name and an update that replaces the kept copy
+#   whole, and a file the server answers with other content is refused.
 
 file(GLOB_RECURSE tiles RELATIVE ${SITE} ${SITE}/Images/*)
 list(SORT tiles)
@@ -26,24 +27,40 @@ if(at LESS 0)
   message(FATAL_ERROR "index.html lacks the line ${wasm_preload}")
 endif()
 string(REPLACE "${wasm_preload}" "${preloads}" page "${page}")
-file(WRITE ${SITE}/index.html "${page}")
 
+# The build's name comes from every file but index.html by its hash, index.html as it is before
+# the name is written into it, and the worker's own text; then index.html gets the name (the page
+# tells its worker which build it runs), and the worker gets every file with its hash.
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
 list(SORT files)
-set(contents "")
+set(hashes "")
+foreach(path ${files})
+  if(NOT path STREQUAL "index.html")
+    file(SHA256 ${SITE}/${path} hash)
+    string(APPEND hashes "${path} ${hash}\n")
+  endif()
+endforeach()
+file(READ ${WORKER} worker)
+string(SHA256 build "${hashes}${page}${worker}")
+string(SUBSTRING ${build} 0 16 build)
+
+set(build_line [[<meta name="tovalen-build" content="">]])
+string(FIND "${page}" "${build_line}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "index.html lacks the line ${build_line}")
+endif()
+string(REPLACE "${build_line}" "<meta name=\"tovalen-build\" content=\"${build}\">" page "${page}")
+file(WRITE ${SITE}/index.html "${page}")
+
 set(listed "")
 foreach(path ${files})
   file(SHA256 ${SITE}/${path} hash)
-  string(APPEND contents "${path} ${hash}\n")
   if(NOT listed STREQUAL "")
-    string(APPEND listed ", ")
+    string(APPEND listed ",\n  ")
   endif()
-  string(APPEND listed "\"${path}\"")
+  string(APPEND listed "[\"${path}\", \"${hash}\"]")
 endforeach()
-file(READ ${WORKER} worker)
-string(SHA256 build "${contents}${worker}")
-string(SUBSTRING ${build} 0 16 build)
 
 foreach(line [[const kBuild = "";]] [[const kSiteFiles = [];]])
   string(FIND "${worker}" "${line}" at)
@@ -52,5 +69,5 @@ foreach(line [[const kBuild = "";]] [[const kSiteFiles = [];]])
   endif()
 endforeach()
 string(REPLACE [[const kBuild = "";]] "const kBuild = \"${build}\";" worker "${worker}")
-string(REPLACE [[const kSiteFiles = [];]] "const kSiteFiles = [${listed}];" worker "${worker}")
+string(REPLACE [[const kSiteFiles = [];]] "const kSiteFiles = [\n  ${listed}];" worker "${worker}")
 file(WRITE ${SITE}/sw.js "${worker}")

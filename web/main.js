@@ -2,7 +2,8 @@
 // is a module of its own: the game (game.js), the form on the page (form.js), the boxes
 // (boxes.js), the file dialogs (dialogs.js), links (links.js), menus (menus.js), input
 // (input.js), layout (layout.js), touch (touch.js), storage (storage.js), the check panel
-// (checker.js), and the levels panel (levels.js) with the player's record (record.js).
+// (checker.js), the levels panel (levels.js) with the player's record (record.js), and the
+// offline copy with its updates (updates.js).
 import { createBoxes } from "./boxes.js";
 import { createCheckPanel } from "./checker.js";
 import { createDialogs } from "./dialogs.js";
@@ -16,6 +17,7 @@ import * as menus from "./menus.js";
 import { start as createRecord } from "./record.js";
 import * as storage from "./storage.js";
 import { createTouch } from "./touch.js";
+import * as updates from "./updates.js";
 
 const status = document.getElementById("PageStatus");
 const say = (text) => {
@@ -35,23 +37,17 @@ async function fetchBytes(path) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-// Keeps the site in the browser (sw.js), so that the page opens and plays without a network.
-// A new build is installed beside the running one and takes over once every page of the
-// game has been closed, so that no page mixes the files of two builds.
-function keepOffline() {
-  if (!("serviceWorker" in navigator)) return;
-  navigator.serviceWorker.register("sw.js").then((registration) => {
-    registration.addEventListener("updatefound", () => {
-      const worker = registration.installing;
-      worker.addEventListener("statechange", () => {
-        if (worker.state === "installed" && navigator.serviceWorker.controller) {
-          say("A new version is ready: it starts once this page is closed.");
-        }
-      });
-    });
-  }, (error) => {
-    say("The page will not open without a network: " + error);
-  });
+// Problems found while the page starts are shown once it has started, the first of them: the
+// storage's before any that came in meanwhile (the offline copy's), and none over another.
+let startupProblems = [];
+let problemShown = false;
+function problem(text) {
+  if (startupProblems !== null) {
+    startupProblems.push(text);
+  } else if (!problemShown) {
+    problemShown = true;
+    say(text);
+  }
 }
 
 // The parts of the page, made from the form's description.
@@ -204,16 +200,22 @@ async function start() {
     storage.start(),
   ]);
   if (storage.startProblem() !== null) {
-    say("The levels saved in this browser could not be read: " + storage.startProblem());
+    startupProblems.unshift("The levels saved in this browser could not be read: " +
+                            storage.startProblem());
   }
+  const found = startupProblems;
+  startupProblems = null;
+  if (found.length > 0) problem(found[0]);
   game.started();
   parts.view.showVersion(game.version());
   copyLink.disabled = !game.running();
   parts.panel.started();
   await parts.links.openAddress();
   document.body.dataset.ready = "true";
-  keepOffline();
 }
 
 document.getElementById("StartAgain").addEventListener("click", () => location.reload());
+// The offline copy first, so that its worker is registered as soon as the page opens and a
+// page of another build hears so before the game starts.
+updates.start({ status, button: document.getElementById("UpdateNow"), problem });
 start().catch(cannotStart);
