@@ -73,9 +73,11 @@ let field = null;
 let tops = [];
 let currentTop = null;
 
+// Closes every menu: the menu bar's and the pop-up's, with each of their sub-menus, so that the
+// pop-up opens next time with none of them open.
 export function close() {
-  for (const open of document.querySelectorAll(".menu.open, .menubar .open")) {
-    open.classList.remove("open");
+  for (const root of [menuBar, popup]) {
+    for (const open of root.querySelectorAll(".open")) open.classList.remove("open");
   }
   popup.hidden = true;
 }
@@ -88,6 +90,10 @@ function closeSiblings(item, menu) {
   }
 }
 
+// An item is pointed at when the pointer moves over it, not when a menu appears under a
+// pointer at rest: a mouse resting where a sub-menu has just opened (by a tap or a key) would
+// otherwise open the item under it, and the next sub-menu could come up under the finger
+// before the tap's click arrives, which then chooses an item the player never saw.
 function fill(menu, entries, choose, pictures) {
   for (const entry of entries) {
     if (entry.caption === "") {
@@ -97,7 +103,7 @@ function fill(menu, entries, choose, pictures) {
     const item = menuItem(entry, pictures);
     menu.append(item);
     if (entry.children.length === 0) {
-      item.addEventListener("pointerenter", () => closeSiblings(null, menu));
+      item.addEventListener("pointermove", () => closeSiblings(null, menu));
       item.addEventListener("click", (event) => {
         event.stopPropagation();
         close();
@@ -115,7 +121,9 @@ function fill(menu, entries, choose, pictures) {
       item.classList.add("open");
       keepInView(sub);
     };
-    item.addEventListener("pointerenter", openSub);
+    item.addEventListener("pointermove", () => {
+      if (!item.classList.contains("open")) openSub();
+    });
     item.addEventListener("click", (event) => {
       if (event.target.closest(".item") === item) openSub();
     });

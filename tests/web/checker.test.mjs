@@ -112,7 +112,11 @@ test("Cancel stops a long search, and the page answers keys during it and at onc
   await page.waitForFunction(() => document.body.dataset.busy === "false", null, { timeout: 2000 });
   assert.notEqual(firstDifference(await canvasPixels(page), before), null);
   assert.equal(await page.locator("#Lives").textContent(), lives);
-  // A new check runs in a new worker.
+  // A new check runs in a new worker. The keys played since have changed the level, which the
+  // check would take as it stands and may decide at once; Restart puts back the level checked,
+  // whose search is as long as before.
+  await page.locator("#Restart").click();
+  assert.deepEqual(await settle(page), []);
   await page.locator("#CheckLevel").click();
   await page.waitForFunction(() => document.body.dataset.check === "running");
   await page.locator("#CancelCheck").click();

@@ -195,6 +195,22 @@ test("the menus by their keys: arrows move, Enter and Space open, Escape closes 
   await page.keyboard.press("Escape");
   await settleByKeys(page);
   await page.locator("#M").click({ position: { x: 100, y: 100 } });
+  await page.locator("#EditMenu").waitFor();
+  // It opens again with none of its sub-menus open; a sub-menu opened by its key under a
+  // mouse at rest opens nothing more, since only a pointer that moves points at an item.
+  assert.deepEqual(await openMenus(page), []);
+  const place = await page.locator("#EditMenu [data-name=Place1]").boundingBox();
+  const rest = { x: place.x + place.width + 30, y: place.y + place.height / 2 };
+  await page.mouse.move(rest.x, rest.y);
+  for (const key of ["ArrowDown", "ArrowRight"]) await page.keyboard.press(key);
+  // Once the item under the mouse is hovered, the pointer events the sub-menu brought are past.
+  const hovered = await page.waitForFunction(({ x, y }) => {
+    const item = document.elementFromPoint(x, y)?.closest(".item");
+    return item?.matches(":hover") && item.dataset.name;
+  }, rest);
+  assert.equal(await hovered.jsonValue(), "Gun1");
+  assert.deepEqual(await openMenus(page), ["Place1 true"]);
+  assert.equal(await focused(page), "Gun1");
   await page.keyboard.press("Escape");
   await page.locator("#EditMenu").waitFor({ state: "hidden" });
   assert.equal(await focused(page), "M");
