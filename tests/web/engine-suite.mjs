@@ -179,7 +179,7 @@ test("the editor's pop-up opens at the click, places a gun with the native pixel
   noPageErrors();
 });
 
-test("the page's link for a level opens it in a fresh profile with the native pixels", async () => {
+test("the page's link for a level opens it in a fresh profile with the native pixels", async (t) => {
   const seed = 4;
   const level = join(root, "Levels/03-pinwheel.txt");
   const native = runNative(`seed ${seed}\nanswer 1\nshow\nchoose ${level}\nmenu Load1\npicture p.bmp\n`);
@@ -194,7 +194,15 @@ test("the page's link for a level opens it in a fresh profile with the native pi
   const link = await waitFor(tab, () => document.getElementById("LevelLink").value);
   // Without a user's gesture an engine may refuse the clipboard: the link is then selected in
   // its field, to copy from there.
-  assert.match(await text(tab, "#PageStatus"), /^(Link copied\.|Link ready: copy it from the field\.)$/);
+  const copied = await text(tab, "#PageStatus");
+  assert.match(copied, /^(Link copied\.|Link ready: copy it from the field\.)$/);
+  if (copied !== "Link copied.") {
+    assert.equal(await tab.evaluate(() => {
+      const field = document.getElementById("LevelLink");
+      return field.selectionStart === 0 && field.selectionEnd === field.value.length;
+    }), true, "the link selected in its field");
+  }
+  t.diagnostic(`${browser.version}: ${copied}`);
   const code = new URL(link).hash.slice("#level=".length);
   assert.deepEqual(inflateRawSync(Buffer.from(code, "base64url")), readFileSync(level));
   noPageErrors();

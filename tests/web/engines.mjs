@@ -85,7 +85,8 @@ function nextFileIn(folder) {
   return (async () => {
     const deadline = Date.now() + kWait;
     for (;;) {
-      const added = readdirSync(folder).filter((name) => !before.has(name) && !/\.part$/.test(name));
+      const added = readdirSync(folder).filter((name) => !before.has(name) && !/^\.|\.part$/.test(name) &&
+                                                         statSync(join(folder, name)).isFile());
       const partial = readdirSync(folder).some((name) => /\.part$/.test(name));
       if (added.length > 0 && !partial) {
         const path = join(folder, added[0]);
@@ -154,14 +155,11 @@ async function launchFirefox(screen, profile, downloads) {
   const child = track(browser.process());
   const version = await browser.version();
   const viewport = { width: screen.viewport.width, height: screen.viewport.height };
-  let first = true;
   return {
     version: version.replace(/^firefox\//, "Firefox ESR "),
     touch: false,
     async newTab(errors) {
-      const existing = undefined;
-      first = false;
-      const page = existing ?? (await browser.newPage());
+      const page = await browser.newPage();
       page.setDefaultTimeout(kWait);
       await page.setViewport(viewport);
       page.on("pageerror", (error) => errors.push(error.message));
@@ -252,7 +250,8 @@ async function launchWebKit(screen, profile, downloads) {
   const { display, child: xvfb } = fullScreen
     ? await startScreen(width, height)
     : await startScreen(kWindowsAcross * (width + 200), height + 200);
-  const env = { ...process.env, DISPLAY: display, XDG_DOWNLOAD_DIR: downloads, HOME: profile };
+  // MiniBrowser downloads into its home folder.
+  const env = { ...process.env, DISPLAY: display, HOME: downloads };
   const port = await freePort();
   // The server starts MiniBrowser in its own process group, which ends with it.
   const server = track(spawn("WebKitWebDriver", [`--port=${port}`],
@@ -318,24 +317,32 @@ async function launchWebKit(screen, profile, downloads) {
       await driver.manage().window().setRect({
         x: left, y: 0, width: 2 * width - inner[0], height: 2 * height - inner[1],
       });
-      // Where the page's point (0, 0) is on the screen, found with a real pointer move, once
-      // a page is open.
+      // Where the page's point (0, 0) is on the screen, found with real pointer moves; found
+      // again whenever a move lands elsewhere (a downloads bar may push the page down).
       let origin = null;
+      // Moves the pointer to screen point (x, y); the page point the page saw it at, or null
+      // when no move reached the page within the wait.
+      async function pointerAt(x, y, wait) {
+        await driver.executeScript(
+            "window.tovalenPointer = null; if (!window.tovalenPointerWatched) {" +
+            "window.tovalenPointerWatched = true; addEventListener('pointermove', (event) => " +
+            "{ window.tovalenPointer = [event.clientX, event.clientY]; }, true); }");
+        xdotool("mousemove", x, y);
+        const deadline = Date.now() + wait;
+        for (;;) {
+          const at = await driver.executeScript("return window.tovalenPointer");
+          if (at !== null) return at;
+          if (Date.now() > deadline) return null;
+          await pause(20);
+        }
+      }
       async function locate() {
         if (origin) return origin;
         const found = [];
         for (const [x, y] of [[left + 40, 160], [left + 60, 200]].map(([x, y]) =>
-          [Math.min(x, width - 1), Math.min(y, height - 1)])) {
-          await driver.executeScript(
-              "window.tovalenPointer = null; addEventListener('pointermove', (event) => " +
-              "{ window.tovalenPointer = [event.clientX, event.clientY]; }, { once: true });");
-          xdotool("mousemove", x, y);
-          const deadline = Date.now() + kWait;
-          let at = null;
-          while ((at = await driver.executeScript("return window.tovalenPointer")) === null) {
-            if (Date.now() > deadline) throw new Error("no pointer move reached MiniBrowser's page");
-            await pause(20);
-          }
+          [Math.min(x, left + width - 1), Math.min(y, height - 1)])) {
+          const at = await pointerAt(x, y, kWait);
+          if (at === null) throw new Error("no pointer move reached MiniBrowser's page");
           found.push([x - at[0], y - at[1]]);
         }
         if (found[0][0] !== found[1][0] || found[0][1] !== found[1][1]) {
@@ -343,6 +350,18 @@ async function launchWebKit(screen, profile, downloads) {
         }
         origin = found[0];
         return origin;
+      }
+      // Puts the pointer on page point (x, y) and makes sure the page sees it there.
+      async function aim(x, y) {
+        for (let tries = 0; tries < 3; ++tries) {
+          const [ox, oy] = await locate();
+          const [sx, sy] = [Math.round(ox + x), Math.round(oy + y)];
+          xdotool("mousemove", sx + 3, sy + 3);
+          const at = await pointerAt(sx, sy, 1000);
+          if (at !== null && Math.abs(at[0] - x) <= 1 && Math.abs(at[1] - y) <= 1) return;
+          origin = null;
+        }
+        throw new Error(`the pointer could not be put on page point (${x}, ${y})`);
       }
       const errorsOf = async () => {
         const thrown = await driver.executeScript(
@@ -380,9 +399,8 @@ async function launchWebKit(screen, profile, downloads) {
         // right button is released as button 0 and leaves the pointer pressed).
         async click(x, y, button = "left") {
           await select(handle);
-          const [ox, oy] = await locate();
-          const number = { left: 1, middle: 2, right: 3 }[button];
-          xdotool("mousemove", Math.round(ox + x), Math.round(oy + y), "click", number);
+          await aim(x, y);
+          xdotool("click", { left: 1, middle: 2, right: 3 }[button]);
         },
         tap: () => {
           throw new Error("MiniBrowser on an X screen has no touch screen");
