@@ -341,11 +341,12 @@ function misfits(tab) {
 // MiniBrowser on an X screen have none, so there the same screen is used with the pointer.
 const kPhone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true };
 
-test("on a phone-sized screen the window, its boxes, its menus and the pop-up fit", async () => {
+test("on a phone-sized screen the window, its boxes, its menus and the pop-up fit", async (t) => {
   const phone = await openEngine(engine === "chromium" ? kPhone : { viewport: kPhone.viewport });
   try {
     const tab = await phone.tab("?seed=4");
     const touch = phone.touch;
+    if (!touch) t.diagnostic(`${phone.version} emulates no touch screen here: the pointer presses`);
     const check = async (what) => assert.deepEqual(await misfits(tab), [], what);
     assert.deepEqual(await tab.evaluate(() => [innerWidth, innerHeight]),
                      [kPhone.viewport.width, kPhone.viewport.height]);

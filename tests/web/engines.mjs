@@ -327,7 +327,7 @@ async function launchWebKit(screen, profile, downloads) {
             "window.tovalenPointer = null; if (!window.tovalenPointerWatched) {" +
             "window.tovalenPointerWatched = true; addEventListener('pointermove', (event) => " +
             "{ window.tovalenPointer = [event.clientX, event.clientY]; }, true); }");
-        xdotool("mousemove", x, y);
+        xdotool("mousemove", Math.round(x), Math.round(y));
         const deadline = Date.now() + wait;
         for (;;) {
           const at = await driver.executeScript("return window.tovalenPointer");
@@ -339,8 +339,8 @@ async function launchWebKit(screen, profile, downloads) {
       async function locate() {
         if (origin) return origin;
         const found = [];
-        for (const [x, y] of [[left + 40, 160], [left + 60, 200]].map(([x, y]) =>
-          [Math.min(x, left + width - 1), Math.min(y, height - 1)])) {
+        // Low in the window: a downloads bar may take its top.
+        for (const [x, y] of [[left + width / 2, height - 100], [left + width / 2 + 20, height - 60]]) {
           const at = await pointerAt(x, y, kWait);
           if (at === null) throw new Error("no pointer move reached MiniBrowser's page");
           found.push([x - at[0], y - at[1]]);
