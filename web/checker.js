@@ -79,9 +79,10 @@
     updateButtons();
   }
 
-  async function copyWin() {
+  // Called within the press, as showLink must be.
+  function copyWin() {
     if (win === null) return;
-    await page.showLink(await page.levelLink(win.bytes, win.keys));
+    page.showLink(page.levelLink(win.bytes, win.keys));
   }
 
   // --- the player's own try ---------------------------------------------------------------------

@@ -706,26 +706,50 @@
     return location.origin + location.pathname + "#level=" + code + (keys ? "&keys=" + keys : "");
   }
 
-  // Puts a link in the header's field and on the clipboard.
-  async function showLink(link) {
-    const field = document.getElementById("LevelLink");
-    field.value = link;
+  // Puts a link in the header's field and on the clipboard, given the promise of the link (or
+  // of null when there is none). It must be called within the press that asks for the link:
+  // the clipboard is asked at once, with the link to come, because WebKit lets a page write to
+  // the clipboard only during the press itself, not once the link has been made. Where the
+  // clipboard is refused, the link is selected in its field to be copied from there.
+  function showLink(linkToCome) {
+    const link = Promise.resolve(linkToCome);
+    const text = link.then((made) => {
+      if (!made) throw new Error("no link");
+      return made;
+    });
+    let copied;
     try {
-      await navigator.clipboard.writeText(link);
-      status.textContent = "Link copied.";
+      copied = typeof ClipboardItem === "function" && navigator.clipboard.write
+        ? navigator.clipboard.write([new ClipboardItem({
+          "text/plain": text.then((made) => new Blob([made], { type: "text/plain" })),
+        })])
+        : text.then((made) => navigator.clipboard.writeText(made));
     } catch (error) {
-      field.select();
-      status.textContent = "Link ready: copy it from the field.";
+      copied = Promise.reject(error);
     }
+    copied.catch(() => {});
+    return link.then(async (made) => {
+      if (!made) return;
+      const field = document.getElementById("LevelLink");
+      field.value = made;
+      try {
+        await copied;
+        status.textContent = "Link copied.";
+      } catch (error) {
+        field.select();
+        status.textContent = "Link ready: copy it from the field.";
+      }
+    });
   }
 
+  // The link to the level as it stands, or null when it could not be written.
   async function copyLink() {
     const path = description.folders.link + "/current.txt";
     if (game.ccall("tovalen_write_level", "number", ["string"], [path]) !== 1) {
       status.textContent = "The level could not be written for its link.";
-      return;
+      return null;
     }
-    await showLink(await levelLink(game.FS.readFile(path)));
+    return levelLink(game.FS.readFile(path));
   }
 
   // --- keys ----------------------------------------------------------------------------------
@@ -931,7 +955,9 @@
     canvas.addEventListener("contextmenu", (event) => event.preventDefault());
     editMenu.addEventListener("pointerdown", (event) => event.stopPropagation());
     menuBar.addEventListener("pointerdown", (event) => event.stopPropagation());
-    document.getElementById("CopyLink").addEventListener("click", () => send(copyLink));
+    document.getElementById("CopyLink").addEventListener("click", () => {
+      showLink(send(copyLink).catch(() => null));
+    });
     window.addEventListener("hashchange", () => send(openAddress));
 
     const seed = seedFromQuery();

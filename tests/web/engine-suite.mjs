@@ -179,7 +179,7 @@ test("the editor's pop-up opens at the click, places a gun with the native pixel
   noPageErrors();
 });
 
-test("the page's link for a level opens it in a fresh profile with the native pixels", async (t) => {
+test("the page's link for a level is copied, and opens it in a fresh profile with the native pixels", async () => {
   const seed = 4;
   const level = join(root, "Levels/03-pinwheel.txt");
   const native = runNative(`seed ${seed}\nanswer 1\nshow\nchoose ${level}\nmenu Load1\npicture p.bmp\n`);
@@ -190,19 +190,35 @@ test("the page's link for a level opens it in a fresh profile with the native pi
   await startAs(tab, 1);
   assert.deepEqual(await settle(tab), []);
   assert.equal(firstDifference(await canvasPixels(tab), expected), null);
-  await press(tab, "#CopyLink");
-  const link = await waitFor(tab, () => document.getElementById("LevelLink").value);
-  // Without a user's gesture an engine may refuse the clipboard: the link is then selected in
-  // its field, to copy from there.
-  const copied = await text(tab, "#PageStatus");
-  assert.match(copied, /^(Link copied\.|Link ready: copy it from the field\.)$/);
-  if (copied !== "Link copied.") {
+  // The engine's own clipboard takes the link; one that refuses it leaves the link selected in
+  // its field, to be copied from there.
+  const kClipboards = [
+    { name: "the engine's clipboard", status: "Link copied." },
+    {
+      name: "a clipboard that refuses the page", status: "Link ready: copy it from the field.",
+      refuse: () => {
+        const refuse = () => Promise.reject(new DOMException("Write permission denied.", "NotAllowedError"));
+        navigator.clipboard.write = refuse;
+        navigator.clipboard.writeText = refuse;
+      },
+    },
+  ];
+  let link;
+  for (const clipboard of kClipboards) {
+    if (clipboard.refuse) await tab.evaluate(clipboard.refuse);
+    await tab.evaluate(() => {
+      document.getElementById("LevelLink").value = "";
+      document.getElementById("PageStatus").textContent = "";
+    });
+    await press(tab, "#CopyLink");
+    link = await waitFor(tab, () => document.getElementById("PageStatus").textContent !== "" &&
+                                    document.getElementById("LevelLink").value);
+    assert.equal(await text(tab, "#PageStatus"), clipboard.status, clipboard.name);
     assert.equal(await tab.evaluate(() => {
       const field = document.getElementById("LevelLink");
       return field.selectionStart === 0 && field.selectionEnd === field.value.length;
-    }), true, "the link selected in its field");
+    }), clipboard.refuse !== undefined, `${clipboard.name}: the link selected`);
   }
-  t.diagnostic(`${browser.version}: ${copied}`);
   const code = new URL(link).hash.slice("#level=".length);
   assert.deepEqual(inflateRawSync(Buffer.from(code, "base64url")), readFileSync(level));
   noPageErrors();
@@ -388,5 +404,33 @@ test("on a phone-sized screen the window, its boxes, its menus and the pop-up fi
     assert.deepEqual(phone.errors, []);
   } finally {
     await phone.close();
+  }
+});
+
+test("the service worker keeps the site: with the server gone, a reload starts and plays", async () => {
+  const seed = 8;
+  const native = runNative(`seed ${seed}\nanswer 1\nshow\nkey 37\npicture played.bmp\n`);
+  const expected = bmpPixels(join(native.work, "played.bmp")).pixels;
+  native.remove();
+  const own = await openEngine();
+  try {
+    const tab = await own.tab(`?seed=${seed}`);
+    await startAs(tab, 1);
+    await tab.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await waitFor(tab, () => navigator.serviceWorker.controller !== null, undefined,
+                  { what: "the service worker controlling the page" });
+    await own.stopServing();
+    assert.equal(await tab.evaluate(() => fetch("not-in-the-site.txt").then(() => "fetched", () => "failed")),
+                 "failed");
+    // That failed fetch is the only error: Firefox reports it as one of the page's.
+    own.errors.splice(0);
+    await tab.goto(own.address + `?seed=${seed}`);
+    await startAs(tab, 1);
+    await tab.key("ArrowLeft");
+    assert.deepEqual(await settle(tab), transcriptBoxes(native.transcript).slice(1));
+    assert.equal(firstDifference(await canvasPixels(tab), expected), null);
+    assert.deepEqual(own.errors, []);
+  } finally {
+    await own.close();
   }
 });

@@ -321,8 +321,9 @@ async function launchWebKit(screen, profile, downloads) {
       // again whenever a move lands elsewhere (a downloads bar may push the page down).
       let origin = null;
       // Moves the pointer to screen point (x, y); the page point the page saw it at, or null
-      // when no move reached the page within the wait.
-      async function pointerAt(x, y, wait) {
+      // when no move reached the page within the wait. A move seen at the page point before
+      // (the previous move's, come late) is not taken for this one.
+      async function pointerAt(x, y, wait, before = null) {
         await driver.executeScript(
             "window.tovalenPointer = null; if (!window.tovalenPointerWatched) {" +
             "window.tovalenPointerWatched = true; addEventListener('pointermove', (event) => " +
@@ -331,25 +332,33 @@ async function launchWebKit(screen, profile, downloads) {
         const deadline = Date.now() + wait;
         for (;;) {
           const at = await driver.executeScript("return window.tovalenPointer");
-          if (at !== null) return at;
+          if (at !== null && (before === null || at[0] !== before[0] || at[1] !== before[1])) {
+            return at;
+          }
           if (Date.now() > deadline) return null;
           await pause(20);
         }
       }
       async function locate() {
         if (origin) return origin;
-        const found = [];
-        // Low in the window: a downloads bar may take its top.
-        for (const [x, y] of [[left + width / 2, height - 100], [left + width / 2 + 20, height - 60]]) {
-          const at = await pointerAt(x, y, kWait);
-          if (at === null) throw new Error("no pointer move reached MiniBrowser's page");
-          found.push([x - at[0], y - at[1]]);
+        // Low in the window (a downloads bar may take its top); the first move only takes the
+        // pointer there, the next two find the page's place, and must agree.
+        const points = [[left + width / 2 - 20, height - 140], [left + width / 2, height - 100],
+                        [left + width / 2 + 20, height - 60]].map((point) => point.map(Math.round));
+        for (let tries = 0; tries < 3; ++tries) {
+          let seen = null;
+          const found = [];
+          for (const [x, y] of points) {
+            seen = await pointerAt(x, y, kWait, seen);
+            if (seen === null) throw new Error("no pointer move reached MiniBrowser's page");
+            found.push([x - seen[0], y - seen[1]]);
+          }
+          if (found[1][0] === found[2][0] && found[1][1] === found[2][1]) {
+            origin = found[1];
+            return origin;
+          }
         }
-        if (found[0][0] !== found[1][0] || found[0][1] !== found[1][1]) {
-          throw new Error(`the page's place on the screen moved: ${JSON.stringify(found)}`);
-        }
-        origin = found[0];
-        return origin;
+        throw new Error("the page's place on the screen could not be found");
       }
       // Puts the pointer on page point (x, y) and makes sure the page sees it there.
       async function aim(x, y) {
@@ -463,12 +472,21 @@ export async function openEngine(screen = kDesktop, folder = site) {
     async newTab(query = "") {
       return open(await browser.newTab(errors), query);
     },
+    // Stops serving the site, as when the network goes away: nothing more can be fetched.
+    async stopServing() {
+      const closed = new Promise((done) => server.close(done));
+      server.closeAllConnections();
+      await closed;
+    },
     async close() {
       try {
         await browser.close();
       } finally {
-        await new Promise((done) => server.close(done));
-        server.closeAllConnections?.();
+        if (server.listening) {
+          const closed = new Promise((done) => server.close(done));
+          server.closeAllConnections();
+          await closed;
+        }
         for (const folder of [profile, downloads]) {
           if (existsSync(folder)) rmSync(folder, { recursive: true, force: true });
         }
