@@ -11,7 +11,7 @@ import { inflateRawSync } from "node:zlib";
 
 import { checkNatively, levelLink, withoutTime } from "./checker-support.mjs";
 import {
-  answer, box, canvasPixels, centre, dismiss, engine, fill, openEngine, picturePoint, press,
+  answer, box, canvasPixels, centre, dismiss, fill, openEngine, picturePoint, press,
   settle, startAs, text, waitFor,
 } from "./engines.mjs";
 import {
@@ -353,16 +353,15 @@ function misfits(tab) {
   });
 }
 
-// A phone's screen upright. Chromium emulates its touch screen as well; Firefox's BiDi and
-// MiniBrowser on an X screen have none, so there the same screen is used with the pointer.
-const kPhone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true };
+// A phone's screen upright, pressed with the pointer in every engine: Firefox's BiDi and
+// MiniBrowser on an X screen emulate no touch screen, and Chromium's taps are the full suite's
+// (layout.test.mjs, touch.test.mjs).
+const kPhone = { viewport: { width: 390, height: 844 } };
 
-test("on a phone-sized screen the window, its boxes, its menus and the pop-up fit", async (t) => {
-  const phone = await openEngine(engine === "chromium" ? kPhone : { viewport: kPhone.viewport });
+test("on a phone-sized screen the window, its boxes, its menus and the pop-up fit", async () => {
+  const phone = await openEngine(kPhone);
   try {
     const tab = await phone.tab("?seed=4");
-    const touch = phone.touch;
-    if (!touch) t.diagnostic(`${phone.version} emulates no touch screen here: the pointer presses`);
     const check = async (what) => assert.deepEqual(await misfits(tab), [], what);
     assert.deepEqual(await tab.evaluate(() => [innerWidth, innerHeight]),
                      [kPhone.viewport.width, kPhone.viewport.height]);
@@ -384,21 +383,20 @@ test("on a phone-sized screen the window, its boxes, its menus and the pop-up fi
                                            2 * document.getElementById("CopyLink").offsetHeight),
                  true, "the header in one line");
 
-    await press(tab, "[data-name=File1]", touch);
+    await press(tab, "[data-name=File1]");
     await check("the File menu");
-    await press(tab, "[data-name=Save1]", touch);
+    await press(tab, "[data-name=Save1]");
     await box(tab);
     await check("the Save dialog");
-    await press(tab, "dialog[open] button[data-name=Cancel]", touch);
+    await press(tab, "dialog[open] button[data-name=Cancel]");
     await settle(tab);
 
     // The pop-up for the field's last cell, with its deepest sub-menu open.
     const corner = await picturePoint(tab, 795, 635);
-    if (touch) await tab.tap(corner.x, corner.y);
-    else await tab.click(corner.x, corner.y);
+    await tab.click(corner.x, corner.y);
     await centre(tab, "#EditMenu");
-    await press(tab, "#EditMenu [data-name=Place1]", touch);
-    await press(tab, "#EditMenu [data-name=Gun1]", touch);
+    await press(tab, "#EditMenu [data-name=Place1]");
+    await press(tab, "#EditMenu [data-name=Gun1]");
     await centre(tab, "#EditMenu [data-name=GunTop1]");
     await check("the pop-up and its sub-menus");
     assert.deepEqual(phone.errors, []);
