@@ -22,6 +22,8 @@ export const engine = process.env.TOVALEN_ENGINE ?? "chromium";
 
 // How long a browser may take to end before it is killed.
 const kEndWait = 10000;
+// How long a browser may take to start, with its first profile, on a busy machine.
+const kLaunchWait = 60000;
 
 const kMiniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
@@ -141,7 +143,8 @@ async function launchChromium(screen, profile, downloads) {
 async function launchFirefox(screen, profile, downloads) {
   const browser = await puppeteer.launch({
     browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true,
-    userDataDir: profile, protocolTimeout: kWait,
+    // Its first start on a busy machine may take longer than a wait in the page does.
+    userDataDir: profile, protocolTimeout: kLaunchWait,
     extraPrefsFirefox: {
       "browser.download.dir": downloads,
       "browser.download.folderList": 2,
@@ -448,7 +451,7 @@ export async function openEngine(screen = kDesktop, folder = site) {
   const downloads = mkdtempSync(join(tmpdir(), "tovalen-downloads-"));
   let browser;
   try {
-    browser = await bounded(launch(screen, profile, downloads), 60000, `starting ${engine}`);
+    browser = await bounded(launch(screen, profile, downloads), kLaunchWait + kWait, `starting ${engine}`);
   } catch (error) {
     await new Promise((done) => server.close(done));
     throw error;
