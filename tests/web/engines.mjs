@@ -57,6 +57,17 @@ for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) {
   });
 }
 
+// And whatever way the run ends, a crash included.
+process.once("exit", () => {
+  for (const child of started) {
+    try {
+      process.kill(-child.pid, "SIGKILL");
+    } catch {
+      // Gone already.
+    }
+  }
+});
+
 function track(child) {
   started.add(child);
   child.once("exit", () => started.delete(child));
