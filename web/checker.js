@@ -398,7 +398,8 @@ export function createCheckPanel(parts) {
   keepsLevel = new Set(form.keepsLevel);
   const handlers = {
     check, cancel, restart, pause, step, stop,
-    copyWin: async () => win && links.showLink(await links.levelLink(win.bytes, win.keys)),
+    // Within the press, as showLink must be.
+    copyWin: () => win && links.showLink(links.levelLink(win.bytes, win.keys)),
     watch: () => startWatch(found && found.shortest),
     watchSafest: () => startWatch(found && found.safest),
     showReport: () => showPanel(true),

@@ -151,25 +151,49 @@ async function levelLink(bytes, keys) {
   return location.origin + location.pathname + "#level=" + code + (keys ? "&keys=" + keys : "");
 }
 
-// Puts a link in the header's field and on the clipboard.
-async function showLink(link) {
-  field.value = link;
+// Puts a link in the header's field and on the clipboard, given the promise of the link (or of
+// null when there is none). It must be called within the press that asks for the link: the
+// clipboard is asked at once, with the link to come, because WebKit lets a page write to the
+// clipboard only during the press itself, not once the link has been made. Where the clipboard
+// is refused, the link is selected in its field to be copied from there.
+function showLink(linkToCome) {
+  const link = Promise.resolve(linkToCome);
+  const text = link.then((made) => {
+    if (!made) throw new Error("no link");
+    return made;
+  });
+  let copied;
   try {
-    await navigator.clipboard.writeText(link);
-    say("Link copied.");
+    copied = typeof ClipboardItem === "function" && navigator.clipboard.write
+      ? navigator.clipboard.write([new ClipboardItem({
+        "text/plain": text.then((made) => new Blob([made], { type: "text/plain" })),
+      })])
+      : text.then((made) => navigator.clipboard.writeText(made));
   } catch (error) {
-    field.select();
-    say("Link ready: copy it from the field.");
+    copied = Promise.reject(error);
   }
+  copied.catch(() => {});
+  return link.then(async (made) => {
+    if (!made) return;
+    field.value = made;
+    try {
+      await copied;
+      say("Link copied.");
+    } catch (error) {
+      field.select();
+      say("Link ready: copy it from the field.");
+    }
+  });
 }
 
+// The link to the level as it stands, or null when it could not be written.
 async function copyLink() {
   const bytes = game.levelBytes(form.folders.link + "/current.txt");
   if (bytes === null) {
     say("The level could not be written for its link.");
-    return;
+    return null;
   }
-  await showLink(await levelLink(bytes));
+  return levelLink(bytes);
 }
 
 export function createLinks(parts) {
@@ -178,7 +202,9 @@ export function createLinks(parts) {
   return {
     letters,
     openAddress: () => game.send(openAddress),
-    copyLink: () => game.send(copyLink),
+    // For the press of "Copy a link to this level": the link is made in the game's queue, and
+    // the clipboard asked for it at once.
+    copyLink: () => showLink(game.send(copyLink).catch(() => null)),
     levelLink,
     showLink,
     opened: (listener) => listeners.push(listener),

@@ -1,0 +1,434 @@
+// The browser tests that matter most to a player and a designer, written once on the engine
+// driver and run in every engine (TOVALEN_ENGINE: chromium, firefox or webkit): the start-up
+// boxes, a shipped level won with the native runner's pixels, the editor's pop-up, placing and
+// Save and Load through the page's dialogs, a link in a fresh profile, two tabs saving, the
+// check's report and Watch, and a phone-sized screen that the window and its boxes fit.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { inflateRawSync } from "node:zlib";
+
+import { checkNatively, levelLink, withoutTime } from "./checker-support.mjs";
+import {
+  answer, box, canvasPixels, centre, dismiss, fill, openEngine, picturePoint, press,
+  settle, startAs, text, waitFor,
+} from "./engines.mjs";
+import {
+  bmpPixels, firstDifference, root, runNative, transcriptBoxes, transcriptLabel,
+} from "./support.mjs";
+
+let browser;
+before(async () => {
+  browser = await openEngine();
+  console.log(`engine: ${browser.version}`);
+});
+after(async () => {
+  await browser?.close();
+});
+
+// The page's script threw nothing during the test.
+function noPageErrors() {
+  assert.deepEqual(browser.errors.splice(0), []);
+}
+
+const kWonMessage = "Well Done You Have Won!!!";
+
+test("the start-up questions come as the page's own boxes, a bad answer asks again", async () => {
+  const tab = await browser.tab("?seed=11");
+  const question = await dismiss(tab);
+  assert.equal(question.title, "Tovalen");
+  assert.match(question.text, /^Which version of this game would you like to use\?/);
+  const wrong = await answer(tab, "abc");
+  assert.equal(wrong.title, "Game Version");
+  assert.equal(wrong.text, "Please enter your choise here");
+  const native = runNative("seed 11\nanswer abc\nanswer 1\nshow\n");
+  native.remove();
+  const error = await box(tab);
+  assert.match(error.kind, /\berror\b/);
+  assert.equal("error " + error.text, transcriptBoxes(native.transcript)[1]);
+  await dismiss(tab);
+  await dismiss(tab);
+  // The input box comes with "1" in its field, and Escape gives that default.
+  const input = await box(tab);
+  assert.equal(await tab.evaluate(() => document.querySelector("dialog[open] input").value), "1");
+  await tab.key("Escape");
+  await waitFor(tab, () => document.body.dataset.ready === "true");
+  assert.equal(await text(tab, "#Lives"), transcriptLabel(native.transcript, "Lives"));
+  assert.equal(await text(tab, "#ScoreL"), "Score: 0");
+  assert.equal(input.title, "Game Version");
+  noPageErrors();
+});
+
+// Opens the Load dialog and opens the file listed under path there.
+async function loadFromDialog(tab, path) {
+  await press(tab, "[data-name=File1]");
+  await press(tab, "[data-name=Load1]");
+  const dialog = await box(tab);
+  assert.equal(dialog.title, "Open Level");
+  await press(tab, `dialog[open] li[data-file="${path}"]`);
+  await press(tab, "dialog[open] button[data-name=Open]");
+  return settle(tab);
+}
+
+// The winning keys of the first shipped level by their codes, with the native runner's keys.
+const kWinningKeys = [
+  ...Array(6).fill(["ArrowUp", 38]), ["KeyC", 67], ...Array(10).fill(["ArrowUp", 38]),
+];
+
+test("a shipped level loaded and won with keys draws the native runner's pixels", async () => {
+  const seed = 5;
+  const native = runNative([`seed ${seed}`, "answer 1", "show", "choose Levels/01-first-shot.txt",
+                            "menu Load1", ...kWinningKeys.map(([, key]) => `key ${key}`),
+                            "picture won.bmp", ""].join("\n"));
+  const expected = bmpPixels(join(native.work, "won.bmp"));
+  native.remove();
+
+  const tab = await browser.tab(`?seed=${seed}`);
+  await startAs(tab, 1);
+  assert.deepEqual(await loadFromDialog(tab, "/Levels/01-first-shot.txt"), []);
+  const shown = [];
+  for (const [code] of kWinningKeys) {
+    await tab.key(code);
+    shown.push(...(await settle(tab)));
+  }
+  assert.deepEqual(shown, transcriptBoxes(native.transcript).slice(1));
+  assert.equal(shown.at(-1), kWonMessage);
+  assert.equal(firstDifference(await canvasPixels(tab), expected.pixels), null);
+  assert.equal(await text(tab, "#ScoreL"), transcriptLabel(native.transcript, "ScoreL"));
+  noPageErrors();
+});
+
+// In the editor: clicks picture point (x, y) and chooses the path of items in the pop-up that
+// opens there, answering the boxes that follow.
+async function place(tab, x, y, path, ...answers) {
+  const point = await picturePoint(tab, x, y);
+  await tab.click(point.x, point.y);
+  await centre(tab, "#EditMenu");
+  for (const name of path) await press(tab, `#EditMenu [data-name=${name}]`);
+  for (const value of answers) await answer(tab, value);
+  return point;
+}
+
+// Opens Save's dialog, types the name and presses Save; answers Yes to a replace question.
+async function saveAs(tab, name) {
+  await press(tab, "[data-name=File1]");
+  await press(tab, "[data-name=Save1]");
+  const dialog = await box(tab);
+  assert.equal(dialog.title, "Save ToDo List");
+  await fill(tab, "dialog[open] input[data-name=FileName]", name);
+  const download = tab.nextDownload();
+  await press(tab, "dialog[open] button[data-name=Save]");
+  const question = await waitFor(tab, () => document.querySelector("dialog[open].confirm") !== null ||
+                                            document.body.dataset.busy === "false");
+  if (question && await tab.evaluate(() => document.querySelector("dialog[open].confirm") !== null)) {
+    await press(tab, "dialog[open].confirm button[data-name=Yes]");
+  }
+  const boxes = await settle(tab);
+  return { boxes, download: await download };
+}
+
+test("the editor's pop-up opens at the click, places a gun with the native pixels, and Save and Load go through the dialogs", async () => {
+  const seed = 8;
+  const [x, y] = [205, 105];
+  const native = runNative(`seed ${seed}\nanswer 2\nshow\nrelease ${x} ${y}\nanswer 3\n` +
+                           "menu GunRight1\npicture gun.bmp\nchoose mine\nmenu Save1\n");
+  const placed = bmpPixels(join(native.work, "gun.bmp")).pixels;
+  const savedBytes = readFileSync(join(native.work, "mine.txt"));
+  const loaded = runNative(`seed ${seed}\nanswer 1\nshow\nchoose ${join(native.work, "mine.txt")}\n` +
+                           "menu Load1\npicture loaded.bmp\n");
+  const afterLoad = bmpPixels(join(loaded.work, "loaded.bmp")).pixels;
+  native.remove();
+  loaded.remove();
+
+  const tab = await browser.tab(`?seed=${seed}`);
+  await startAs(tab, 2);
+  const point = await picturePoint(tab, x, y);
+  await tab.click(point.x, point.y);
+  const menu = await waitFor(tab, () => {
+    const shown = document.getElementById("EditMenu");
+    if (shown.hidden) return null;
+    const { x, y } = shown.getBoundingClientRect();
+    return { x, y, entries: Array.from(shown.querySelectorAll(":scope > [data-name]"),
+                                       (entry) => entry.dataset.name) };
+  });
+  assert.ok(Math.abs(menu.x - point.x) <= 1 && Math.abs(menu.y - point.y) <= 1,
+            `pop-up at (${menu.x}, ${menu.y}), click at (${point.x}, ${point.y})`);
+  assert.deepEqual(menu.entries, ["Place1", "Delete1", "N2", "Options1"]);
+  await tab.key("Escape");
+  await waitFor(tab, () => document.getElementById("EditMenu").hidden);
+
+  const size = await (async () => {
+    await place(tab, x, y, ["Place1", "Gun1", "GunRight1"]);
+    return answer(tab, "3");
+  })();
+  assert.equal(size.title, "New Unit");
+  assert.deepEqual(await settle(tab), []);
+  assert.equal(firstDifference(await canvasPixels(tab), placed), null);
+
+  const saved = await saveAs(tab, "mine");
+  assert.deepEqual(saved.boxes, []);
+  assert.equal(await text(tab, "#PageStatus"), "Saved mine.txt in this browser.");
+  assert.equal(saved.download.name, "mine.txt");
+  assert.deepEqual(saved.download.bytes, savedBytes);
+
+  await tab.goto(browser.address + `?seed=${seed}`);
+  await startAs(tab, 1);
+  assert.deepEqual(await loadFromDialog(tab, "/saved/mine.txt"), []);
+  assert.equal(firstDifference(await canvasPixels(tab), afterLoad), null);
+  noPageErrors();
+});
+
+test("the page's link for a level is copied, and opens it in a fresh profile with the native pixels", async () => {
+  const seed = 4;
+  const level = join(root, "Levels/03-pinwheel.txt");
+  const native = runNative(`seed ${seed}\nanswer 1\nshow\nchoose ${level}\nmenu Load1\npicture p.bmp\n`);
+  const expected = bmpPixels(join(native.work, "p.bmp")).pixels;
+  native.remove();
+
+  const tab = await browser.tab(`?seed=${seed}${levelLink(readFileSync(level))}`);
+  await startAs(tab, 1);
+  assert.deepEqual(await settle(tab), []);
+  assert.equal(firstDifference(await canvasPixels(tab), expected), null);
+  // The engine's own clipboard takes the link; one that refuses it leaves the link selected in
+  // its field, to be copied from there.
+  const kClipboards = [
+    { name: "the engine's clipboard", status: "Link copied." },
+    {
+      name: "a clipboard that refuses the page", status: "Link ready: copy it from the field.",
+      refuse: () => {
+        const refuse = () => Promise.reject(new DOMException("Write permission denied.", "NotAllowedError"));
+        navigator.clipboard.write = refuse;
+        navigator.clipboard.writeText = refuse;
+      },
+    },
+  ];
+  let link;
+  for (const clipboard of kClipboards) {
+    if (clipboard.refuse) await tab.evaluate(clipboard.refuse);
+    await tab.evaluate(() => {
+      document.getElementById("LevelLink").value = "";
+      document.getElementById("PageStatus").textContent = "";
+    });
+    await press(tab, "#CopyLink");
+    link = await waitFor(tab, () => document.getElementById("PageStatus").textContent !== "" &&
+                                    document.getElementById("LevelLink").value);
+    assert.equal(await text(tab, "#PageStatus"), clipboard.status, clipboard.name);
+    assert.equal(await tab.evaluate(() => {
+      const field = document.getElementById("LevelLink");
+      return field.selectionStart === 0 && field.selectionEnd === field.value.length;
+    }), clipboard.refuse !== undefined, `${clipboard.name}: the link selected`);
+  }
+  const code = new URL(link).hash.slice("#level=".length);
+  assert.deepEqual(inflateRawSync(Buffer.from(code, "base64url")), readFileSync(level));
+  noPageErrors();
+
+  const fresh = await openEngine();
+  try {
+    const other = await fresh.tab(`?seed=${seed}` + new URL(link).hash);
+    await startAs(other, 1);
+    assert.deepEqual(await settle(other), []);
+    assert.equal(firstDifference(await canvasPixels(other), expected), null);
+    assert.deepEqual(fresh.errors, []);
+  } finally {
+    await fresh.close();
+  }
+});
+
+// The names the Load dialog lists as saved in this browser.
+async function savedNames(tab) {
+  await press(tab, "[data-name=File1]");
+  await press(tab, "[data-name=Load1]");
+  await box(tab);
+  const names = await tab.evaluate(() => Array.from(
+      document.querySelectorAll('dialog[open] ul[data-folder="/saved"] li[data-file]'),
+      (entry) => entry.textContent));
+  await press(tab, "dialog[open] button[data-name=Cancel]");
+  await settle(tab);
+  return names;
+}
+
+test("two tabs of one profile each save a level: both are kept, listed and load in either tab", async () => {
+  const seed = 6;
+  const first = await browser.tab(`?seed=${seed}`);
+  await startAs(first, 2);
+  const second = await browser.newTab(`?seed=${seed}`);
+  await startAs(second, 2);
+
+  await place(second, 105, 105, ["Place1", "Gun1", "GunRight1"], "2");
+  assert.deepEqual(await settle(second), []);
+  const fromB = await saveAs(second, "fromB");
+  const pictureB = await canvasPixels(second);
+  // The tab opened first saves after the other: it does not know of fromB.txt, and keeps it.
+  await place(first, 305, 405, ["Place1", "Gun1", "GunRight1"], "2");
+  assert.deepEqual(await settle(first), []);
+  const fromA = await saveAs(first, "fromA");
+  const pictureA = await canvasPixels(first);
+  assert.deepEqual([fromA.boxes, fromB.boxes], [[], []]);
+  assert.equal(await text(first, "#PageStatus"), "Saved fromA.txt in this browser.");
+  for (const [tab, name, picture] of [[first, "fromB.txt", pictureB], [second, "fromA.txt", pictureA]]) {
+    assert.deepEqual((await savedNames(tab)).filter((saved) => /^from/.test(saved)),
+                     ["fromA.txt", "fromB.txt"]);
+    assert.deepEqual(await loadFromDialog(tab, `/saved/${name}`), []);
+    assert.equal(firstDifference(await canvasPixels(tab), picture), null, name);
+  }
+  await second.close();
+  noPageErrors();
+});
+
+// Waits for the replay to play all its keys, pressing OK on each box on the way; the boxes'
+// texts in order.
+async function watchToEnd(tab) {
+  const texts = [];
+  for (;;) {
+    const state = await waitFor(tab, () => (document.querySelector("dialog[open]") ? "box" : null) ??
+                                           (document.body.dataset.watch === "done" ? "done" : null),
+                                undefined, { timeout: 60000, what: "the replay's end or a box" });
+    if (state === "done") return texts;
+    texts.push((await dismiss(tab)).text);
+  }
+}
+
+test("the check's report for a shipped level is tovalen-check's, and Watch plays its win with the native pixels", async () => {
+  const name = "06-fortress.txt";
+  const bytes = readFileSync(join(root, "Levels", name));
+  const tab = await browser.tab(`?seed=5${levelLink(bytes)}`);
+  await startAs(tab, 2);
+  const native = checkNatively(bytes);
+  await press(tab, "#CheckLevel");
+  const state = await waitFor(tab, () => ["done", "failed", "cancelled"].includes(document.body.dataset.check) &&
+                                         document.body.dataset.check, undefined,
+                              { timeout: 120000, what: "the check's end" });
+  assert.equal(state, "done");
+  const lines = (await text(tab, "#CheckReport")).split("\n").filter(Boolean);
+  assert.deepEqual(withoutTime(lines), withoutTime(native.lines));
+  assert.equal(await text(tab, "#CheckStatus"), `tovalen-check reports (exit status ${native.status}):`);
+
+  const keys = native.lines.find((line) => line.includes(": link keys: ")).split(": ").at(-1);
+  const run = runNative(["seed 5", "answer 1", "show", `choose Levels/${name}`, "menu Load1",
+                         `keys ${keys}`, "picture won.bmp", ""].join("\n"));
+  const expected = bmpPixels(join(run.work, "won.bmp"));
+  run.remove();
+  const before = await canvasPixels(tab);
+  await press(tab, "#Watch");
+  const shown = await watchToEnd(tab);
+  assert.equal(shown.at(-1), kWonMessage);
+  assert.deepEqual(shown, transcriptBoxes(run.transcript).slice(1));
+  assert.equal(firstDifference(await canvasPixels(tab), expected.pixels), null);
+  await press(tab, "#StopWatch");
+  await waitFor(tab, () => !document.body.dataset.watch && document.body.dataset.busy === "false");
+  assert.equal(firstDifference(await canvasPixels(tab), before), null);
+  noPageErrors();
+});
+
+// What of the window and of the open box or menus lies outside the screen, and whether the page
+// can scroll.
+function misfits(tab) {
+  return tab.evaluate(() => {
+    const found = [];
+    const width = document.documentElement.clientWidth;
+    const height = window.innerHeight;
+    const shown = (element) => element.getClientRects().length > 0 &&
+                               getComputedStyle(element).visibility !== "hidden";
+    const name = (element) => element.id || element.dataset.name ||
+                              element.textContent.trim().slice(0, 20) || element.tagName;
+    const parts = document.querySelectorAll(
+        "#PageHeader, #PageHeader > *, #MainMenu1, #MainMenu1 .top, #M, #Lives, #ScoreL, " +
+        "#Pad button, dialog[open], dialog[open] :is(button, input, .box-text), .menu, .menu .item");
+    for (const element of parts) {
+      if (!shown(element)) continue;
+      const box = element.getBoundingClientRect();
+      if (box.left < -0.5 || box.top < -0.5 || box.right > width + 0.5 || box.bottom > height + 0.5) {
+        found.push(`${name(element)} at (${box.left}, ${box.top})-(${box.right}, ${box.bottom})`);
+      }
+    }
+    for (const body of document.querySelectorAll("dialog[open] .box-body")) {
+      if (body.scrollWidth > body.clientWidth) found.push(`a box ${body.scrollWidth} wide`);
+    }
+    const scroller = document.scrollingElement;
+    if (scroller.scrollWidth > scroller.clientWidth || scroller.scrollHeight > scroller.clientHeight) {
+      found.push(`the page scrolls: ${scroller.scrollWidth} x ${scroller.scrollHeight}`);
+    }
+    return found;
+  });
+}
+
+// A phone's screen upright, pressed with the pointer in every engine: Firefox's BiDi and
+// MiniBrowser on an X screen emulate no touch screen, and Chromium's taps are the full suite's
+// (layout.test.mjs, touch.test.mjs).
+const kPhone = { viewport: { width: 390, height: 844 } };
+
+test("on a phone-sized screen the window, its boxes, its menus and the pop-up fit", async () => {
+  const phone = await openEngine(kPhone);
+  try {
+    const tab = await phone.tab("?seed=4");
+    const check = async (what) => assert.deepEqual(await misfits(tab), [], what);
+    assert.deepEqual(await tab.evaluate(() => [innerWidth, innerHeight]),
+                     [kPhone.viewport.width, kPhone.viewport.height]);
+    await box(tab);
+    await check("the version question");
+    await dismiss(tab);
+    await box(tab);
+    await check("the version box");
+    await answer(tab, "2");
+    await waitFor(tab, () => document.body.dataset.ready === "true");
+    await check("the window");
+    const picture = await tab.evaluate(() => {
+      const canvas = document.getElementById("M");
+      const shown = canvas.getBoundingClientRect();
+      return { across: shown.width / canvas.width, down: shown.height / canvas.height };
+    });
+    assert.ok(Math.abs(picture.across - picture.down) < 1e-4, JSON.stringify(picture));
+    assert.equal(await tab.evaluate(() => document.getElementById("PageHeader").offsetHeight <
+                                           2 * document.getElementById("CopyLink").offsetHeight),
+                 true, "the header in one line");
+
+    await press(tab, "[data-name=File1]");
+    await check("the File menu");
+    await press(tab, "[data-name=Save1]");
+    await box(tab);
+    await check("the Save dialog");
+    await press(tab, "dialog[open] button[data-name=Cancel]");
+    await settle(tab);
+
+    // The pop-up for the field's last cell, with its deepest sub-menu open.
+    const corner = await picturePoint(tab, 795, 635);
+    await tab.click(corner.x, corner.y);
+    await centre(tab, "#EditMenu");
+    await press(tab, "#EditMenu [data-name=Place1]");
+    await press(tab, "#EditMenu [data-name=Gun1]");
+    await centre(tab, "#EditMenu [data-name=GunTop1]");
+    await check("the pop-up and its sub-menus");
+    assert.deepEqual(phone.errors, []);
+  } finally {
+    await phone.close();
+  }
+});
+
+test("the service worker keeps the site: with the server gone, a reload starts and plays", async () => {
+  const seed = 8;
+  const native = runNative(`seed ${seed}\nanswer 1\nshow\nkey 37\npicture played.bmp\n`);
+  const expected = bmpPixels(join(native.work, "played.bmp")).pixels;
+  native.remove();
+  const own = await openEngine();
+  try {
+    const tab = await own.tab(`?seed=${seed}`);
+    await startAs(tab, 1);
+    await tab.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await waitFor(tab, () => navigator.serviceWorker.controller !== null, undefined,
+                  { what: "the service worker controlling the page" });
+    await own.stopServing();
+    assert.equal(await tab.evaluate(() => fetch("not-in-the-site.txt").then(() => "fetched", () => "failed")),
+                 "failed");
+    // That failed fetch is the only error: Firefox reports it as one of the page's.
+    own.errors.splice(0);
+    await tab.goto(own.address + `?seed=${seed}`);
+    await startAs(tab, 1);
+    await tab.key("ArrowLeft");
+    assert.deepEqual(await settle(tab), transcriptBoxes(native.transcript).slice(1));
+    assert.equal(firstDifference(await canvasPixels(tab), expected), null);
+    assert.deepEqual(own.errors, []);
+  } finally {
+    await own.close();
+  }
+});
