@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +17,8 @@
 
 #include "platform/Error.h"
 #include "platform/Services.h"
+#include "platform/System.h"
+#include "platform/TextFile.h"
 
 namespace qt {
 
@@ -89,7 +90,7 @@ std::optional<std::string> RunFileDialog(QWidget* parent,
                                          QFileDialog::AcceptMode mode, const std::string& preset) {
   QFileDialog dialog(parent, Text(options.title), Text(options.initialDir));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  // The save command asks its own question, about the file it really writes.
+  // The game asks its own question, about the file it really writes.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -102,16 +103,6 @@ std::optional<std::string> RunFileDialog(QWidget* parent,
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   return Utf8(chosen.front());
-}
-
-// The replace question about path, with Yes and No; true for Yes.
-bool ConfirmReplace(QWidget* parent, const QString& title, const std::string& path) {
-  QMessageBox question(QMessageBox::Warning, title,
-                       Text(platform::ReplaceQuestion(Utf8(QFileInfo(Text(path)).fileName()))),
-                       QMessageBox::Yes | QMessageBox::No, parent, kBoxFrame);
-  question.setTextFormat(Qt::PlainText);
-  question.setDefaultButton(QMessageBox::No);
-  return question.exec() == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -180,19 +171,28 @@ std::optional<std::string> QtServices::ExecuteOpen(const platform::FileDialogOpt
 }
 
 std::optional<std::string> QtServices::ExecuteSave(const platform::FileDialogOptions& options) {
-  std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
-  for (;;) {
-    std::optional<std::string> chosen =
-        RunFileDialog(BoxParent(), options, QFileDialog::AcceptSave, preset);
-    if (!chosen) return std::nullopt;
-    const std::string written = options.target ? options.target(*chosen) : *chosen;
-    if (!QFileInfo::exists(Text(written)) ||
-        ConfirmReplace(BoxParent(), Text(options.title), written)) {
-      lastSaved_ = *chosen;
-      return chosen;
-    }
-    preset = *chosen;
-  }
+  const std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
+  std::optional<std::string> chosen =
+      RunFileDialog(BoxParent(), options, QFileDialog::AcceptSave, preset);
+  if (chosen) lastSaved_ = *chosen;
+  return chosen;
+}
+
+bool QtServices::FileExists(const std::string& path) { return platform::FileThere(path); }
+
+bool QtServices::AskYesNo(const std::string& title, const std::string& text) {
+  QMessageBox question(QMessageBox::Warning, Text(title), Text(text),
+                       QMessageBox::Yes | QMessageBox::No, BoxParent(), kBoxFrame);
+  question.setTextFormat(Qt::PlainText);
+  question.setDefaultButton(QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
+}
+
+bool QtServices::WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                            platform::SaveMode mode) {
+  return platform::WriteLinesAtomic(path, lines, {},
+                                    mode == platform::SaveMode::New ? platform::Overwrite::Refused
+                                                                    : platform::Overwrite::Allowed);
 }
 
 void QtServices::SetLabel(platform::LabelId which, const std::string& text) {

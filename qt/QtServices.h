@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Services.h"
 #include "qt/MainForm.h"
@@ -35,9 +36,14 @@ class QtServices : public platform::Services {
   // empty options.fileName presets the name last chosen in the same kind of dialog. Open accepts
   // only an existing file.
   std::optional<std::string> ExecuteOpen(const platform::FileDialogOptions& options) override;
-  // Asks before replacing the file really written (options.target of the chosen name), and
-  // offers the dialog again when the player declines.
+  // Asks nothing about a name that exists: the game asks, about the file it really writes.
   std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
+  bool FileExists(const std::string& path) override;
+  // A warning box with Yes and No, No the default.
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  // The system's atomic write (platform::WriteLinesAtomic).
+  bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                  platform::SaveMode mode) override;
   void SetLabel(platform::LabelId which, const std::string& text) override;
   void Present(const platform::Bitmap& picture) override;
   // Opens the pop-up where the picture's point (x, y) is shown, at any scale.

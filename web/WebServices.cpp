@@ -3,7 +3,6 @@
 #include "web/WebServices.h"
 
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,8 @@
 
 #include "platform/Error.h"
 #include "platform/FileName.h"
+#include "platform/System.h"
+#include "platform/TextFile.h"
 
 namespace {
 
@@ -29,10 +30,12 @@ std::string Text(const Answer& answer) {
   return std::string(answer.get() + sizeof size, size);
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
+// The record's name of a file in kSavedFolder.
+std::string RecordName(const std::string& path) { return platform::FileNameOf(path); }
+
+// What the page's store reports when another writer took the name, or changed the record
+// asked about, since the storage was asked: nothing was written.
+constexpr int kStoreTaken = 4;
 
 // The errno value of a failure the page's store reports: a full storage is a full disk, a
 // storage that refuses the page is a denied access, anything else (an abandoned transaction, a
@@ -76,14 +79,27 @@ EM_ASYNC_JS(char*, tovalen_open, (const char* title, const char* filter), {
   return copy;
 });
 
+// The name typed is compared in its NFC form, so that names that look the same are one name.
+// Its characters go to the game as UTF-8, a lone surrogate as its own three bytes, which are no
+// UTF-8 character: the game refuses the name as an invalid file name.
 EM_ASYNC_JS(char*, tovalen_save, (const char* title, const char* preset, const char* filter), {
-  const name =
+  const typed =
       await Module.page.save(UTF8ToString(title), UTF8ToString(preset), UTF8ToString(filter));
-  if (name === null) return 0;
-  const size = lengthBytesUTF8(name);
-  const copy = _malloc(size + 5);
-  HEAPU32[copy >> 2] = size;
-  stringToUTF8(name, copy + 4, size + 1);
+  if (typed === null) return 0;
+  const bytes = [];
+  const encoder = new TextEncoder();
+  for (const character of typed.normalize("NFC")) {
+    const point = character.codePointAt(0);
+    if (point >= 0xD800 && point <= 0xDFFF) {
+      bytes.push(0xE0 | (point >> 12), 0x80 | ((point >> 6) & 63), 0x80 | (point & 63));
+    } else {
+      bytes.push(...encoder.encode(character));
+    }
+  }
+  const copy = _malloc(bytes.length + 5);
+  HEAPU32[copy >> 2] = bytes.length;
+  HEAPU8.set(bytes, copy + 4);
+  HEAPU8[copy + 4 + bytes.length] = 0;
   return copy;
 });
 
@@ -94,8 +110,8 @@ EM_ASYNC_JS(int, tovalen_confirm, (const char* title, const char* text), {
   return (await Module.page.confirm(UTF8ToString(title), UTF8ToString(text))) ? 1 : 0;
 });
 
-EM_ASYNC_JS(int, tovalen_store, (const char* path),
-            { return await Module.page.store(UTF8ToString(path)); });
+EM_ASYNC_JS(int, tovalen_store, (const char* path, int replace),
+            { return await Module.page.store(UTF8ToString(path), replace !== 0); });
 
 EM_JS(void, tovalen_label, (int lives, const char* text),
       { Module.page.label(lives !== 0 ? "Lives" : "ScoreL", UTF8ToString(text)); });
@@ -127,7 +143,6 @@ std::string WebServices::InputBox(const std::string& caption, const std::string&
 }
 
 void WebServices::ShowError(const std::string& text) {
-  errorShown_ = true;
   tovalen_message(title_.c_str(), text.c_str(), 1);
 }
 
@@ -138,27 +153,34 @@ std::optional<std::string> WebServices::ExecuteOpen(const platform::FileDialogOp
 }
 
 std::optional<std::string> WebServices::ExecuteSave(const platform::FileDialogOptions& options) {
-  std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
-  for (;;) {
-    const Answer typed =
-        Take(tovalen_save(options.title.c_str(), preset.c_str(), options.filter.c_str()));
-    if (!typed) return std::nullopt;
-    const std::string chosen = Text(typed);
-    // A name that could reach outside the saved levels is refused before anything is written.
-    if (!platform::IsPlainFileName(chosen)) throw platform::InOutError(3);
-    const std::string written = options.target ? options.target(chosen) : chosen;
-    const std::string question = platform::ReplaceQuestion(written);
-    // The storage is asked afresh, as another tab may have saved under the name since; when it
-    // cannot tell, the question is asked, so nothing is replaced unasked.
-    if (tovalen_stored(written.c_str()) == 0 ||
-        tovalen_confirm(options.title.c_str(), question.c_str()) != 0) {
-      lastSaved_ = chosen;
-      pendingSave_ = std::string(kSavedFolder) + "/" + written;
-      errorShown_ = false;
-      return std::string(kSavedFolder) + "/" + chosen;
-    }
-    preset = chosen;
-  }
+  const std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
+  const Answer typed =
+      Take(tovalen_save(options.title.c_str(), preset.c_str(), options.filter.c_str()));
+  if (!typed) return std::nullopt;
+  const std::string chosen = Text(typed);
+  // A name that could reach outside the saved levels is refused before anything is written.
+  if (!platform::IsPlainFileName(chosen)) throw platform::InOutError(3);
+  lastSaved_ = chosen;
+  return std::string(kSavedFolder) + "/" + chosen;
+}
+
+bool WebServices::FileExists(const std::string& path) {
+  // When the storage cannot tell, the name counts as taken, so nothing is replaced unasked.
+  return tovalen_stored(RecordName(path).c_str()) != 0;
+}
+
+bool WebServices::AskYesNo(const std::string& title, const std::string& text) {
+  return tovalen_confirm(title.c_str(), text.c_str()) != 0;
+}
+
+bool WebServices::WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                             platform::SaveMode mode) {
+  // The file is written where the page reads it from, then kept by the page.
+  platform::WriteLinesAtomic(path, lines);
+  const int failure = tovalen_store(path.c_str(), mode == platform::SaveMode::Replace ? 1 : 0);
+  if (failure == kStoreTaken) return false;
+  if (failure != 0) throw platform::InOutErrorFromErrno(StoreErrno(failure));
+  return true;
 }
 
 void WebServices::SetLabel(platform::LabelId which, const std::string& text) {
@@ -203,20 +225,5 @@ void WebServices::PopupEditMenu(std::int32_t x, std::int32_t y) { tovalen_popup(
 void WebServices::Close() { tovalen_close(); }
 
 void WebServices::FocusWindow() { tovalen_focus(); }
-
-void WebServices::BeforeEvent() {
-  pendingSave_.reset();
-  errorShown_ = false;
-}
-
-void WebServices::AfterEvent() {
-  if (!pendingSave_) return;
-  const std::string path = *pendingSave_;
-  pendingSave_.reset();
-  if (errorShown_ || !Exists(path)) return;
-  if (const int failure = tovalen_store(path.c_str())) {
-    ShowError(platform::ErrorBoxText(platform::InOutErrorFromErrno(StoreErrno(failure)).what()));
-  }
-}
 
 }  // namespace web

@@ -562,14 +562,15 @@
 
   // A level Save wrote at path: kept as its own record in this browser's storage, and offered
   // as a download whether or not the storage kept it. Gives 0 when kept, else 1 for a full
-  // storage, 2 for a storage that refuses the page, 3 for any other failure.
-  async function store(path) {
+  // storage, 2 for a storage that refuses the page, 3 for any other failure, and 4, offering
+  // nothing, when another tab took the name (or changed the level replaced) since it was asked.
+  async function store(path, replace) {
     const name = path.slice(path.lastIndexOf("/") + 1);
     const bytes = game.FS.readFile(path);
     game.FS.unlink(path);
     let failure = 0;
     try {
-      await tovalenStorage.write(name, bytes);
+      if (!(await tovalenStorage.write(name, bytes, replace))) return 4;
       status.textContent = "Saved " + name + " in this browser.";
     } catch (error) {
       failure = { full: 1, refused: 2 }[tovalenStorage.failureKind(error)] ?? 3;

@@ -80,20 +80,49 @@ const tovalenStorage = (function () {
     return value instanceof Uint8Array ? value : null;
   }
 
+  // What stored() last found under each name, for the write that follows its question: the
+  // record's bytes, undefined for none, or kUnknown when the storage could not tell.
+  const asked = new Map();
+  const kUnknown = Symbol("unknown");
+
   // 1 when a level is saved under name, 0 when none is, -1 when the storage cannot tell.
   async function stored(name) {
     try {
-      return (await transact("readonly", (store) => store.count(name))) > 0 ? 1 : 0;
+      const value = await transact("readonly", (store) => store.get(name));
+      asked.set(name, value);
+      return value === undefined ? 0 : 1;
     } catch (error) {
+      asked.set(name, kUnknown);
       return -1;
     }
   }
 
-  // Keeps bytes as the saved level name, replacing the one of that name; settles once the
-  // record is committed. On a failure, the record of that name is as it was.
-  function write(name, bytes) {
+  function sameRecord(value, seen) {
+    if (seen === kUnknown) return true;
+    if (value === undefined || seen === undefined) return value === seen;
+    return value instanceof Uint8Array && seen instanceof Uint8Array &&
+        value.length === seen.length && value.every((byte, i) => byte === seen[i]);
+  }
+
+  // Keeps bytes as the saved level name, checking in the same transaction that the name is
+  // still as the save found it: free for a new level (replace false), or holding the record
+  // stored() last found for a replace (when it could not tell, whatever is there). Settles
+  // once the transaction has ended: true when the record is committed, false when another tab
+  // took the name or changed its level in between, so that nothing was written. On a
+  // failure, the record of that name is as it was.
+  function write(name, bytes, replace) {
     const copy = new Uint8Array(bytes);
-    return transact("readwrite", (store) => store.put(copy, name));
+    const seen = replace ? (asked.has(name) ? asked.get(name) : kUnknown) : undefined;
+    return transact("readwrite", (store) => {
+      const outcome = { result: false };
+      const current = store.get(name);
+      current.onsuccess = () => {
+        if (!sameRecord(current.result, seen)) return;
+        store.put(copy, name);
+        outcome.result = true;
+      };
+      return outcome;
+    });
   }
 
   // What a failed write means for the game: "full", "refused" or "failed".

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Main/FormClient.h"
 #include "render/Layers.h"
-#include "win/Layout.h"
 #include "win/Resources.h"
 #include "win/Text.h"
 #include "win/TileImages.h"
@@ -24,15 +24,39 @@ constexpr UINT kPopupEditMenu = WM_APP + 1;
 constexpr UINT kOpenLevel = WM_APP + 2;
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
-// The labels' face and designed height in pixels.
-constexpr wchar_t kLabelFace[] = L"Comic Sans MS";
-constexpr int kLabelPixels = 19;
+constexpr int kLabelPixels = Main::kLabelFontPixels;
 // Where the designed size does not fit, the window takes at most this share of the screen's
 // free area, which keeps its frame and title bar on the screen.
 constexpr int kScreenPercent = 90;
 
 constexpr int kPictureWidth = render::kPictureWidth;
 constexpr int kPictureHeight = render::kPictureHeight;
+
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// The labels' face: the first of the form's label faces installed, else the first, which
+// Windows then stands in for with a face of its own choice.
+std::wstring LabelFace() {
+  const HDC screen = GetDC(nullptr);
+  std::wstring chosen;
+  for (std::string_view family : Main::kLabelFontFamilies) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    const std::wstring face = Wide(family);
+    face.copy(wanted.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+    bool found = false;
+    EnumFontFamiliesExW(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+    if (found) {
+      chosen = face;
+      break;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return chosen.empty() ? Wide(Main::kLabelFontFamilies.front()) : chosen;
+}
 
 unsigned Bit(platform::MouseButton button) { return 1u << static_cast<unsigned>(button); }
 
@@ -181,9 +205,9 @@ void MainWindow::Focus() {
 }
 
 RECT MainWindow::PictureRect() const {
-  const int left = Scaled(Main::kPictureLeft, scale_);
-  const int top = Scaled(Main::kPictureTop, scale_);
-  return {left, top, left + Scaled(kPictureWidth, scale_), top + Scaled(kPictureHeight, scale_)};
+  const int left = Main::Scaled(Main::kPictureLeft, scale_);
+  const int top = Main::Scaled(Main::kPictureTop, scale_);
+  return {left, top, left + Main::Scaled(kPictureWidth, scale_), top + Main::Scaled(kPictureHeight, scale_)};
 }
 
 RECT MainWindow::LabelRect(platform::LabelId which) const {
@@ -191,19 +215,21 @@ RECT MainWindow::LabelRect(platform::LabelId which) const {
   RECT client{};
   GetClientRect(window_, &client);
   const int top =
-      Scaled(which == platform::LabelId::Lives ? Main::kLivesTop : Main::kScoreTop, scale_);
-  const int left = Scaled(Main::kLabelLeft, scale_);
-  return {left, top, std::max<LONG>(client.right, left), top + 2 * Scaled(kLabelPixels, scale_)};
+      Main::Scaled(which == platform::LabelId::Lives ? Main::kLivesTop : Main::kScoreTop, scale_);
+  const int left = Main::Scaled(Main::kLabelLeft, scale_);
+  return {left, top, std::max<LONG>(client.right, left), top + 2 * Main::Scaled(kLabelPixels, scale_)};
 }
 
 void MainWindow::Place(int clientWidth, int clientHeight) {
-  const int scale = ScaleToFit(clientWidth, clientHeight);
+  const int scale = Main::ScaleToFit(clientWidth, clientHeight);
   if (scale == scale_) return;
   scale_ = scale;
   if (labelFont_ != nullptr) DeleteObject(labelFont_);
-  labelFont_ = CreateFontW(-std::max(Scaled(kLabelPixels, scale_), 1), 0, 0, 0, FW_BOLD, FALSE,
-                           FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH, kLabelFace);
+  static const std::wstring face = LabelFace();
+  labelFont_ = CreateFontW(-std::max(Main::Scaled(kLabelPixels, scale_), 1), 0, 0, 0,
+                           Main::kLabelFontBold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
   InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -265,16 +291,16 @@ void MainWindow::Release(platform::MouseButton button, LPARAM at) {
   if (pressed_ == 0) ReleaseCapture();
   const RECT picture = PictureRect();
   const std::int32_t x =
-      ToPicture(GET_X_LPARAM(at) - picture.left, kPictureWidth, picture.right - picture.left);
+      Main::ToPicture(GET_X_LPARAM(at) - picture.left, kPictureWidth, picture.right - picture.left);
   const std::int32_t y =
-      ToPicture(GET_Y_LPARAM(at) - picture.top, kPictureHeight, picture.bottom - picture.top);
+      Main::ToPicture(GET_Y_LPARAM(at) - picture.top, kPictureHeight, picture.bottom - picture.top);
   if (events_ != nullptr) events_->OnMouseUp(button, x, y);
 }
 
 void MainWindow::TrackEditMenu(std::int32_t x, std::int32_t y) {
   const RECT picture = PictureRect();
-  POINT at{picture.left + FromPicture(x, kPictureWidth, picture.right - picture.left),
-           picture.top + FromPicture(y, kPictureHeight, picture.bottom - picture.top)};
+  POINT at{picture.left + Main::FromPicture(x, kPictureWidth, picture.right - picture.left),
+           picture.top + Main::FromPicture(y, kPictureHeight, picture.bottom - picture.top)};
   ClientToScreen(window_, &at);
   // The menu unfolds from the click rightwards and downwards. Its choice comes as WM_COMMAND.
   SetForegroundWindow(window_);
@@ -308,8 +334,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Place(LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_GETMINMAXINFO: {
-      RECT smallest{0, 0, Scaled(Main::kFormWidth, kSmallestScale),
-                    Scaled(Main::kFormHeight, kSmallestScale)};
+      RECT smallest{0, 0, Main::Scaled(Main::kFormWidth, Main::kSmallestScale),
+                    Main::Scaled(Main::kFormHeight, Main::kSmallestScale)};
       AdjustWindowRectEx(&smallest, kStyle, TRUE, 0);
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       limits->ptMinTrackSize = {smallest.right - smallest.left, smallest.bottom - smallest.top};

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/System.h"
+#include "platform/TextFile.h"
 #include "win/InputBox.h"
 #include "win/Text.h"
 
@@ -14,10 +16,6 @@ namespace {
 
 // A file dialog's name field holds a path of at most this many characters.
 constexpr std::size_t kPathCharacters = 32768;
-
-bool Exists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -101,21 +99,25 @@ std::optional<std::string> WinServices::ExecuteOpen(const platform::FileDialogOp
 }
 
 std::optional<std::string> WinServices::ExecuteSave(const platform::FileDialogOptions& options) {
-  std::wstring preset = options.fileName.empty() ? lastSaved_ : Wide(options.fileName);
-  for (;;) {
-    const std::optional<std::wstring> chosen = RunFileDialog(options, true, preset);
-    if (!chosen) return std::nullopt;
-    const std::string path = Utf8(*chosen);
-    const std::wstring written = options.target ? Wide(options.target(path)) : *chosen;
-    if (!Exists(written) ||
-        MessageBoxW(BoxOwner(), Wide(platform::ReplaceQuestion(Utf8(BaseName(written)))).c_str(),
-                    Wide(options.title).c_str(),
-                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES) {
-      lastSaved_ = *chosen;
-      return path;
-    }
-    preset = *chosen;
-  }
+  const std::wstring preset = options.fileName.empty() ? lastSaved_ : Wide(options.fileName);
+  const std::optional<std::wstring> chosen = RunFileDialog(options, true, preset);
+  if (!chosen) return std::nullopt;
+  lastSaved_ = *chosen;
+  return Utf8(*chosen);
+}
+
+bool WinServices::FileExists(const std::string& path) { return platform::FileThere(path); }
+
+bool WinServices::AskYesNo(const std::string& title, const std::string& text) {
+  return MessageBoxW(BoxOwner(), Wide(text).c_str(), Wide(title).c_str(),
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+bool WinServices::WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                             platform::SaveMode mode) {
+  return platform::WriteLinesAtomic(path, lines, {},
+                                    mode == platform::SaveMode::New ? platform::Overwrite::Refused
+                                                                    : platform::Overwrite::Allowed);
 }
 
 void WinServices::SetLabel(platform::LabelId which, const std::string& text) {
