@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Error.h"
+#include "platform/FileFilter.h"
 #include "platform/Services.h"
 #include "platform/System.h"
 #include "platform/TextFile.h"
@@ -73,11 +74,11 @@ void ShowColumnsInFull(QFileDialog& dialog) {
   dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
 }
 
-// One pair of a filter: the text shown and the patterns, as QFileDialog wants them.
-QString NameFilter(QString description, QString patterns) {
-  patterns = patterns.trimmed();
-  if (patterns.isEmpty()) patterns = "*";
-  patterns.replace(';', ' ');
+// One pair of a filter as QFileDialog shows it: the description (the patterns for an empty
+// one), followed by its patterns in parentheses unless it already ends with them.
+QString NameFilter(const platform::FilterPair& pair) {
+  const QString patterns = Text(platform::JoinPatterns(pair.patterns, " "));
+  QString description = Text(pair.description);
   if (description.trimmed().isEmpty()) description = patterns;
   const QString ending = "(" + patterns + ")";
   if (description.endsWith(ending)) return description;
@@ -108,11 +109,9 @@ std::optional<std::string> RunFileDialog(QWidget* parent,
 }  // namespace
 
 QStringList NameFilters(std::string_view filter) {
-  const QStringList parts = Text(filter).split('|');
   QStringList filters;
-  for (qsizetype i = 0; i < parts.size(); i += 2) {
-    if (parts[i].isEmpty() && i + 1 >= parts.size()) break;
-    filters.push_back(NameFilter(parts[i], i + 1 < parts.size() ? parts[i + 1] : QString()));
+  for (const platform::FilterPair& pair : platform::ParseFilter(filter)) {
+    filters.push_back(NameFilter(pair));
   }
   return filters;
 }

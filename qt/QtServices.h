@@ -13,11 +13,11 @@
 
 namespace qt {
 
-// A file dialog filter "Description|pattern|Description|pattern..." as QFileDialog name
-// filters, one per pair: the description itself when it already ends in the pattern in
-// parentheses ("Text File (*.txt)|*.txt" gives "Text File (*.txt)"), otherwise the description
-// followed by the patterns in parentheses, ';' between patterns becoming a space. A missing
-// pattern means every file ("*").
+// A file dialog filter "Description|pattern|Description|pattern..." (platform::ParseFilter) as
+// QFileDialog name filters, one per pair: the description itself when it already ends in the
+// patterns in parentheses ("Text File (*.txt)|*.txt" gives "Text File (*.txt)"), otherwise the
+// description (the patterns for an empty one) followed by the patterns in parentheses, a space
+// between patterns.
 QStringList NameFilters(std::string_view filter);
 
 class QtServices : public platform::Services {

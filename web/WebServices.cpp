@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/Error.h"
+#include "platform/FileFilter.h"
 #include "platform/FileName.h"
 #include "platform/System.h"
 #include "platform/TextFile.h"
@@ -28,6 +29,12 @@ std::string Text(const Answer& answer) {
   std::uint32_t size = 0;
   std::memcpy(&size, answer.get(), sizeof size);
   return std::string(answer.get() + sizeof size, size);
+}
+
+// The file name patterns of a dialog's filter as the page takes them: every pair's, joined by
+// ";". The page lists only the files they let through.
+std::string PagePatterns(const platform::FileDialogOptions& options) {
+  return platform::JoinPatterns(platform::AllPatterns(platform::ParseFilter(options.filter)), ";");
 }
 
 // The record's name of a file in kSavedFolder.
@@ -69,8 +76,8 @@ EM_ASYNC_JS(char*, tovalen_input,
               return copy;
             });
 
-EM_ASYNC_JS(char*, tovalen_open, (const char* title, const char* filter), {
-  const path = await Module.page.open(UTF8ToString(title), UTF8ToString(filter));
+EM_ASYNC_JS(char*, tovalen_open, (const char* title, const char* patterns), {
+  const path = await Module.page.open(UTF8ToString(title), UTF8ToString(patterns));
   if (path === null) return 0;
   const size = lengthBytesUTF8(path);
   const copy = _malloc(size + 5);
@@ -82,9 +89,9 @@ EM_ASYNC_JS(char*, tovalen_open, (const char* title, const char* filter), {
 // The name typed is compared in its NFC form, so that names that look the same are one name.
 // Its characters go to the game as UTF-8, a lone surrogate as its own three bytes, which are no
 // UTF-8 character: the game refuses the name as an invalid file name.
-EM_ASYNC_JS(char*, tovalen_save, (const char* title, const char* preset, const char* filter), {
+EM_ASYNC_JS(char*, tovalen_save, (const char* title, const char* preset, const char* patterns), {
   const typed =
-      await Module.page.save(UTF8ToString(title), UTF8ToString(preset), UTF8ToString(filter));
+      await Module.page.save(UTF8ToString(title), UTF8ToString(preset), UTF8ToString(patterns));
   if (typed === null) return 0;
   const bytes = [];
   const encoder = new TextEncoder();
@@ -147,7 +154,7 @@ void WebServices::ShowError(const std::string& text) {
 }
 
 std::optional<std::string> WebServices::ExecuteOpen(const platform::FileDialogOptions& options) {
-  const Answer path = Take(tovalen_open(options.title.c_str(), options.filter.c_str()));
+  const Answer path = Take(tovalen_open(options.title.c_str(), PagePatterns(options).c_str()));
   if (!path) return std::nullopt;
   return Text(path);
 }
@@ -155,7 +162,7 @@ std::optional<std::string> WebServices::ExecuteOpen(const platform::FileDialogOp
 std::optional<std::string> WebServices::ExecuteSave(const platform::FileDialogOptions& options) {
   const std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
   const Answer typed =
-      Take(tovalen_save(options.title.c_str(), preset.c_str(), options.filter.c_str()));
+      Take(tovalen_save(options.title.c_str(), preset.c_str(), PagePatterns(options).c_str()));
   if (!typed) return std::nullopt;
   const std::string chosen = Text(typed);
   // A name that could reach outside the saved levels is refused before anything is written.

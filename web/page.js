@@ -357,13 +357,10 @@
     }, false);
   }
 
-  // The patterns of a dialog filter "Text File (*.txt)|*.txt" as one test of a file name.
+  // A dialog's file name patterns, "*.txt;*.text" (the game's filter as the C++ side parsed
+  // it), as one test of a file name.
   function filterTest(filter) {
-    const parts = filter.split("|");
-    const patterns = [];
-    for (let i = 1; i < parts.length; i += 2) {
-      for (const pattern of parts[i].split(";")) if (pattern.trim()) patterns.push(pattern.trim());
-    }
+    const patterns = filter.split(";").filter(Boolean);
     if (patterns.length === 0) return () => true;
     const tests = patterns.map((pattern) => new RegExp(
         "^" + pattern.replace(/[.+^${}()|[\]\\]/g, "\\$&").replace(/\*/g, ".*").replace(/\?/g, ".") +
@@ -481,8 +478,7 @@
       picker.type = "file";
       picker.id = "FromFile";
       picker.hidden = true;
-      const accept = filter.split("|").filter((_, i) => i % 2 === 1).join(";")
-          .split(";").map((p) => p.trim().replace(/^\*/, "")).filter((p) => p.startsWith("."));
+      const accept = filter.split(";").map((p) => p.replace(/^\*/, "")).filter((p) => p.startsWith("."));
       if (accept.length > 0) picker.accept = accept.join(",");
       picker.addEventListener("change", async () => {
         const file = picker.files[0];

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/FileFilter.h"
 #include "platform/System.h"
 #include "platform/TextFile.h"
 #include "win/InputBox.h"
@@ -26,17 +27,11 @@ bool IsFolder(const std::wstring& path) {
 
 std::wstring DialogFilter(std::string_view filter) {
   std::wstring pairs;
-  std::size_t parts = 0;
-  for (std::size_t start = 0;; ++parts) {
-    const std::size_t bar = filter.find('|', start);
-    pairs += Wide(filter.substr(start, bar == std::string_view::npos ? bar : bar - start));
-    pairs += L'\0';
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
+  for (const platform::FilterPair& pair : platform::ParseFilter(filter)) {
+    pairs += Wide(pair.description) + L'\0' + Wide(platform::JoinPatterns(pair.patterns, ";")) +
+             L'\0';
   }
-  // A description without its pattern shows every file.
-  if (parts % 2 == 0) pairs += std::wstring(L"*") + L'\0';
-  pairs += L'\0';
+  if (!pairs.empty()) pairs += L'\0';
   return pairs;
 }
 
@@ -74,7 +69,7 @@ std::optional<std::wstring> WinServices::RunFileDialog(const platform::FileDialo
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = BoxOwner();
-  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());

@@ -51,8 +51,9 @@ class WinServices : public platform::Services {
   std::wstring lastSaved_;
 };
 
-// A dialog filter of the game's form, "Text File (*.txt)|*.txt", as the file dialogs take it:
-// description and pattern pairs, each ended by a NUL, the list by one more.
+// A dialog filter of the game's form, "Text File (*.txt)|*.txt" (platform::ParseFilter), as the
+// file dialogs take it: description and pattern pairs, each ended by a NUL, the list by one
+// more; empty for a filter without pairs.
 std::wstring DialogFilter(std::string_view filter);
 
 }  // namespace win
