@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "qt/TilePictures.h"
+#include "qt/TileImages.h"
 #include "render/Layers.h"
 
 namespace qt {

@@ -35,7 +35,7 @@ std::wstring DialogFilter(std::string_view filter) {
   return pairs;
 }
 
-WinServices::WinServices(MainWindow& window, std::wstring title)
+WinServices::WinServices(MainForm& window, std::wstring title)
     : window_(window), title_(std::move(title)) {}
 
 HWND WinServices::BoxOwner() const { return window_.Visible() ? window_.Handle() : nullptr; }

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "platform/Services.h"
-#include "win/MainWindow.h"
+#include "win/MainForm.h"
 
 namespace win {
 
 class WinServices : public platform::Services {
  public:
   // Every box is titled title, the application's title.
-  WinServices(MainWindow& window, std::wstring title);
+  WinServices(MainForm& window, std::wstring title);
 
   void ShowMessage(const std::string& text) override;
   std::string InputBox(const std::string& caption, const std::string& prompt,
@@ -45,7 +45,7 @@ class WinServices : public platform::Services {
   std::optional<std::wstring> RunFileDialog(const platform::FileDialogOptions& options, bool save,
                                             const std::wstring& preset) const;
 
-  MainWindow& window_;
+  MainForm& window_;
   std::wstring title_;
   std::wstring lastOpened_;
   std::wstring lastSaved_;

@@ -1,5 +1,5 @@
 // The main window MainScr.
-#include "win/MainWindow.h"
+#include "win/MainForm.h"
 
 #include <windowsx.h>
 
@@ -8,16 +8,15 @@
 
 #include "Main/FormClient.h"
 #include "render/Layers.h"
+#include "win/MenuBuilder.h"
 #include "win/Resources.h"
 #include "win/Text.h"
-#include "win/TileImages.h"
 
 namespace win {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"MainScr";
-constexpr UINT_PTR kFirstCommand = 1000;
 // Posted to the window itself: open EditMenu at the picture point (wParam, lParam); hand the
 // pending level to the game.
 constexpr UINT kPopupEditMenu = WM_APP + 1;
@@ -60,16 +59,6 @@ std::wstring LabelFace() {
 
 unsigned Bit(platform::MouseButton button) { return 1u << static_cast<unsigned>(button); }
 
-// A menu caption as Windows shows it: "&" marks a mnemonic, so a caption's own is doubled.
-std::wstring MenuText(std::string_view caption) {
-  std::wstring text;
-  for (wchar_t c : Wide(caption)) {
-    if (c == L'&') text += L'&';
-    text += c;
-  }
-  return text;
-}
-
 BITMAPINFO PictureInfo() {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -83,7 +72,7 @@ BITMAPINFO PictureInfo() {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance)
+MainForm::MainForm(HINSTANCE instance)
     : pixels_(static_cast<std::size_t>(kPictureWidth) * kPictureHeight, platform::kWhite),
       labels_{Wide(Main::kLivesCaption), Wide(Main::kScoreCaption)} {
   WNDCLASSEXW windowClass{};
@@ -100,55 +89,23 @@ MainWindow::MainWindow(HINSTANCE instance)
   RegisterClassExW(&windowClass);
 
   mainMenu_ = CreateMenu();
-  BuildMenu(mainMenu_, Main::MainMenu1(), false);
+  AddMenus(mainMenu_, Main::MainMenu1(), menuItems_);
   editMenu_ = CreatePopupMenu();
-  BuildMenu(editMenu_, Main::EditMenu(), true);
+  AddMenuEntries(editMenu_, Main::EditMenu(), menuItems_);
 
   window_ = CreateWindowExW(0, kClassName, Wide(Main::kFormCaption).c_str(), kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, Main::kFormWidth, Main::kFormHeight, nullptr, mainMenu_,
                             instance, this);
 }
 
-MainWindow::~MainWindow() {
+MainForm::~MainForm() {
   if (window_ != nullptr) DestroyWindow(window_);
   DestroyMenu(editMenu_);
-  for (HBITMAP picture : menuPictures_) DeleteObject(picture);
+  for (HBITMAP picture : menuItems_.pictures) DeleteObject(picture);
   if (labelFont_ != nullptr) DeleteObject(labelFont_);
 }
 
-void MainWindow::BuildMenu(HMENU menu, std::span<const Main::MenuEntry> entries,
-                           bool withPictures) {
-  for (const Main::MenuEntry& entry : entries) {
-    if (entry.caption.empty()) {
-      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-      continue;
-    }
-    const std::wstring caption = MenuText(entry.caption);
-    MENUITEMINFOW item{};
-    item.cbSize = sizeof(item);
-    item.fMask = MIIM_STRING | MIIM_ID;
-    item.dwTypeData = const_cast<wchar_t*>(caption.c_str());
-    if (entry.children.empty()) {
-      item.wID = static_cast<UINT>(kFirstCommand + commands_.size());
-      commands_.emplace_back(entry.name);
-    } else {
-      item.fMask |= MIIM_SUBMENU;
-      item.hSubMenu = CreatePopupMenu();
-      // Every menu below the bar may carry pictures; the bar itself shows captions alone.
-      BuildMenu(item.hSubMenu, entry.children, true);
-    }
-    if (withPictures && entry.picture != 0) {
-      if (HBITMAP picture = MenuPicture(entry.picture)) {
-        menuPictures_.push_back(picture);
-        item.fMask |= MIIM_BITMAP;
-        item.hbmpItem = picture;
-      }
-    }
-    InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &item);
-  }
-}
-
-void MainWindow::Show() {
+void MainForm::Show() {
   RECT frame{0, 0, Main::kFormWidth, Main::kFormHeight};
   AdjustWindowRectEx(&frame, kStyle, TRUE, 0);
   MONITORINFO monitor{};
@@ -170,19 +127,19 @@ void MainWindow::Show() {
   Focus();
 }
 
-void MainWindow::OpenLevelLater(std::string path) {
+void MainForm::OpenLevelLater(std::string path) {
   pendingLevel_ = std::move(path);
   PostMessageW(window_, kOpenLevel, 0, 0);
 }
 
-void MainWindow::Present(const platform::Bitmap& picture) {
+void MainForm::Present(const platform::Bitmap& picture) {
   if (picture.Width() != kPictureWidth || picture.Height() != kPictureHeight) return;
   pixels_ = picture.Pixels();
   const RECT shown = PictureRect();
   InvalidateRect(window_, &shown, FALSE);
 }
 
-void MainWindow::SetLabel(platform::LabelId which, std::wstring text) {
+void MainForm::SetLabel(platform::LabelId which, std::wstring text) {
   // The old text's place is cleared as the new one is drawn.
   const RECT before = LabelRect(which);
   InvalidateRect(window_, &before, TRUE);
@@ -191,26 +148,26 @@ void MainWindow::SetLabel(platform::LabelId which, std::wstring text) {
   InvalidateRect(window_, &after, TRUE);
 }
 
-void MainWindow::PopupEditMenu(std::int32_t x, std::int32_t y) {
+void MainForm::PopupEditMenu(std::int32_t x, std::int32_t y) {
   PostMessageW(window_, kPopupEditMenu, static_cast<WPARAM>(static_cast<std::uint32_t>(x)),
                static_cast<LPARAM>(static_cast<std::uint32_t>(y)));
 }
 
-void MainWindow::Close() { PostMessageW(window_, WM_CLOSE, 0, 0); }
+void MainForm::Close() { PostMessageW(window_, WM_CLOSE, 0, 0); }
 
-void MainWindow::Focus() {
+void MainForm::Focus() {
   if (!Visible()) return;
   SetForegroundWindow(window_);
   SetFocus(window_);
 }
 
-RECT MainWindow::PictureRect() const {
+RECT MainForm::PictureRect() const {
   const int left = Main::Scaled(Main::kPictureLeft, scale_);
   const int top = Main::Scaled(Main::kPictureTop, scale_);
   return {left, top, left + Main::Scaled(kPictureWidth, scale_), top + Main::Scaled(kPictureHeight, scale_)};
 }
 
-RECT MainWindow::LabelRect(platform::LabelId which) const {
+RECT MainForm::LabelRect(platform::LabelId which) const {
   // From the label's corner to the client area's right edge, one line of its font high.
   RECT client{};
   GetClientRect(window_, &client);
@@ -220,7 +177,7 @@ RECT MainWindow::LabelRect(platform::LabelId which) const {
   return {left, top, std::max<LONG>(client.right, left), top + 2 * Main::Scaled(kLabelPixels, scale_)};
 }
 
-void MainWindow::Place(int clientWidth, int clientHeight) {
+void MainForm::Place(int clientWidth, int clientHeight) {
   const int scale = Main::ScaleToFit(clientWidth, clientHeight);
   if (scale == scale_) return;
   scale_ = scale;
@@ -233,7 +190,7 @@ void MainWindow::Place(int clientWidth, int clientHeight) {
   InvalidateRect(window_, nullptr, TRUE);
 }
 
-void MainWindow::EraseBackground(HDC dc) const {
+void MainForm::EraseBackground(HDC dc) const {
   // Everything but the picture, which paints all of its own pixels.
   RECT client{};
   GetClientRect(window_, &client);
@@ -244,7 +201,7 @@ void MainWindow::EraseBackground(HDC dc) const {
   RestoreDC(dc, saved);
 }
 
-void MainWindow::Paint(HDC dc) const {
+void MainForm::Paint(HDC dc) const {
   const RECT picture = PictureRect();
   const BITMAPINFO info = PictureInfo();
   const int width = picture.right - picture.left;
@@ -272,12 +229,12 @@ void MainWindow::Paint(HDC dc) const {
   SelectObject(dc, font);
 }
 
-bool MainWindow::OnPicture(POINT client) const {
+bool MainForm::OnPicture(POINT client) const {
   const RECT picture = PictureRect();
   return PtInRect(&picture, client) != FALSE;
 }
 
-void MainWindow::Press(platform::MouseButton button, LPARAM at) {
+void MainForm::Press(platform::MouseButton button, LPARAM at) {
   if (!OnPicture({GET_X_LPARAM(at), GET_Y_LPARAM(at)})) return;
   // The picture keeps the mouse while a button pressed on it is held, so its release arrives
   // wherever it happens, with coordinates outside the picture when it is outside.
@@ -285,7 +242,7 @@ void MainWindow::Press(platform::MouseButton button, LPARAM at) {
   pressed_ |= Bit(button);
 }
 
-void MainWindow::Release(platform::MouseButton button, LPARAM at) {
+void MainForm::Release(platform::MouseButton button, LPARAM at) {
   if ((pressed_ & Bit(button)) == 0) return;
   pressed_ &= ~Bit(button);
   if (pressed_ == 0) ReleaseCapture();
@@ -297,7 +254,7 @@ void MainWindow::Release(platform::MouseButton button, LPARAM at) {
   if (events_ != nullptr) events_->OnMouseUp(button, x, y);
 }
 
-void MainWindow::TrackEditMenu(std::int32_t x, std::int32_t y) {
+void MainForm::TrackEditMenu(std::int32_t x, std::int32_t y) {
   const RECT picture = PictureRect();
   POINT at{picture.left + Main::FromPicture(x, kPictureWidth, picture.right - picture.left),
            picture.top + Main::FromPicture(y, kPictureHeight, picture.bottom - picture.top)};
@@ -311,13 +268,13 @@ void MainWindow::TrackEditMenu(std::int32_t x, std::int32_t y) {
   PostMessageW(window_, WM_NULL, 0, 0);
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* self = static_cast<MainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<MainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     // The window's last message: from here on the object has no window.
@@ -328,7 +285,7 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
   return self->Handle(message, wParam, lParam);
 }
 
-LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
       Place(LOWORD(lParam), HIWORD(lParam));
@@ -392,9 +349,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (reinterpret_cast<HWND>(lParam) != window_) pressed_ = 0;
       return 0;
     case WM_COMMAND:
-      if (HIWORD(wParam) == 0 && LOWORD(wParam) >= kFirstCommand) {
-        const std::size_t index = LOWORD(wParam) - kFirstCommand;
-        if (index < commands_.size() && events_ != nullptr) events_->OnMenu(commands_[index]);
+      if (HIWORD(wParam) == 0 && LOWORD(wParam) >= kFirstMenuCommand) {
+        const std::size_t index = LOWORD(wParam) - kFirstMenuCommand;
+        const std::vector<std::string>& names = menuItems_.names;
+        if (index < names.size() && events_ != nullptr) events_->OnMenu(names[index]);
         return 0;
       }
       break;
