@@ -164,7 +164,8 @@ void MainForm::Focus() {
 RECT MainForm::PictureRect() const {
   const int left = Main::Scaled(Main::kPictureLeft, scale_);
   const int top = Main::Scaled(Main::kPictureTop, scale_);
-  return {left, top, left + Main::Scaled(kPictureWidth, scale_), top + Main::Scaled(kPictureHeight, scale_)};
+  return {left, top, left + Main::Scaled(kPictureWidth, scale_),
+          top + Main::Scaled(kPictureHeight, scale_)};
 }
 
 RECT MainForm::LabelRect(platform::LabelId which) const {
@@ -174,7 +175,8 @@ RECT MainForm::LabelRect(platform::LabelId which) const {
   const int top =
       Main::Scaled(which == platform::LabelId::Lives ? Main::kLivesTop : Main::kScoreTop, scale_);
   const int left = Main::Scaled(Main::kLabelLeft, scale_);
-  return {left, top, std::max<LONG>(client.right, left), top + 2 * Main::Scaled(kLabelPixels, scale_)};
+  return {left, top, std::max<LONG>(client.right, left),
+          top + 2 * Main::Scaled(kLabelPixels, scale_)};
 }
 
 void MainForm::Place(int clientWidth, int clientHeight) {

@@ -28,8 +28,8 @@ bool IsFolder(const std::wstring& path) {
 std::wstring DialogFilter(std::string_view filter) {
   std::wstring pairs;
   for (const platform::FilterPair& pair : platform::ParseFilter(filter)) {
-    pairs += Wide(pair.description) + L'\0' + Wide(platform::JoinPatterns(pair.patterns, ";")) +
-             L'\0';
+    pairs +=
+        Wide(pair.description) + L'\0' + Wide(platform::JoinPatterns(pair.patterns, ";")) + L'\0';
   }
   if (!pairs.empty()) pairs += L'\0';
   return pairs;

@@ -172,11 +172,11 @@ TEST(TMainScr, SaveAsksBeforeReplacingAFileThatIsThereWhenItWrites) {
       "question \"Save ToDo List\" \"map.txt already exists.\nDo you want to replace it?\"";
   struct Case {
     const char* name;
-    bool before;        // a file "old" is at map.txt before the save
-    bool intrudes;      // another writer saves "theirs" there before the game writes
+    bool before;    // a file "old" is at map.txt before the save
+    bool intrudes;  // another writer saves "theirs" there before the game writes
     std::vector<bool> replies;
     Lines transcript;
-    const char* left;   // what map.txt holds afterwards; nullptr for the game's level
+    const char* left;  // what map.txt holds afterwards; nullptr for the game's level
   };
   const std::vector<Case> cases = {
       {"a free name is written unasked", false, false, {}, {dialog}, nullptr},

@@ -1,9 +1,9 @@
 // The modal boxes and file dialogs of the Qt services: titles, texts, presets, answers.
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,12 +334,21 @@ class BoxesTest : public QObject {
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("written");
     const QString question = "map.txt already exists.\nDo you want to replace it?";
-    QTest::newRow("nothing there") << "map" << "" << "" << "" << true;
-    QTest::newRow("the chosen name exists, its target does not")
-        << "map" << "map" << "" << "" << true;
-    QTest::newRow("target exists, replace") << "map" << "map.txt" << "yes" << question << true;
+    QTest::newRow("nothing there") << "map"
+                                   << ""
+                                   << ""
+                                   << "" << true;
+    QTest::newRow("the chosen name exists, its target does not") << "map"
+                                                                 << "map"
+                                                                 << ""
+                                                                 << "" << true;
+    QTest::newRow("target exists, replace") << "map"
+                                            << "map.txt"
+                                            << "yes" << question << true;
     QTest::newRow("target exists, keep it and cancel the dialog shown again")
-        << "map" << "map.txt" << "no" << question << false;
+        << "map"
+        << "map.txt"
+        << "no" << question << false;
   }
 
   void SaveAsksAboutTheFileReallyWritten() {
@@ -370,7 +379,8 @@ class BoxesTest : public QObject {
       driver.Then<QMessageBox>([&](QMessageBox& box) {
         question = box.text();
         questionTitle = box.windowTitle();
-        warns = box.icon() == QMessageBox::Warning && box.defaultButton() == box.button(QMessageBox::No);
+        warns = box.icon() == QMessageBox::Warning &&
+                box.defaultButton() == box.button(QMessageBox::No);
         box.button(answer == "yes" ? QMessageBox::Yes : QMessageBox::No)->click();
       });
     }
