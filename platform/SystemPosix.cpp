@@ -173,7 +173,7 @@ InOutError InOutErrorFromSystem(int code) { return InOutErrorFromErrno(code); }
 std::string SystemErrorReason(int code) { return std::strerror(code); }
 
 std::string FileNameOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/");
+  const std::size_t separator = path.rfind('/');
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
