@@ -160,7 +160,10 @@ std::optional<std::string> WebServices::ExecuteOpen(const platform::FileDialogOp
 }
 
 std::optional<std::string> WebServices::ExecuteSave(const platform::FileDialogOptions& options) {
-  const std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
+  // The page's field shows a name alone: a preset that is a saved level's path (the name
+  // chosen before, shown again after a No) gives its name.
+  const std::string preset =
+      platform::FileNameOf(options.fileName.empty() ? lastSaved_ : options.fileName);
   const Answer typed =
       Take(tovalen_save(options.title.c_str(), preset.c_str(), PagePatterns(options).c_str()));
   if (!typed) return std::nullopt;
