@@ -113,15 +113,28 @@ const tovalenStorage = (function () {
   function write(name, bytes, replace) {
     const copy = new Uint8Array(bytes);
     const seen = replace ? (asked.has(name) ? asked.get(name) : kUnknown) : undefined;
+    // Nothing to compare with: the record is replaced as the player agreed, unread.
+    if (seen === kUnknown) {
+      return transact("readwrite", (store) => store.put(copy, name)).then(() => true);
+    }
+    let failure = null;
     return transact("readwrite", (store) => {
       const outcome = { result: false };
       const current = store.get(name);
       current.onsuccess = () => {
         if (!sameRecord(current.result, seen)) return;
-        store.put(copy, name);
-        outcome.result = true;
+        try {
+          store.put(copy, name);
+          outcome.result = true;
+        } catch (error) {
+          // Ends the transaction with the browser's own reason, not a plain abort.
+          failure = error;
+          current.transaction.abort();
+        }
       };
       return outcome;
+    }).catch((error) => {
+      throw failure ?? error;
     });
   }
 
