@@ -3,12 +3,14 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "Main/Form.h"
 #include "editor/EditorCommands.h"
 #include "editor/LevelFile.h"
 #include "platform/Convert.h"
 #include "platform/Error.h"
+#include "platform/System.h"
 #include "world/NewGame.h"
 #include "world/Turn.h"
 
@@ -236,10 +238,28 @@ void TMainScr::Save1Click() {
   saver.fileName = "Untitled";
   saver.filter = kLevelFilter;
   saver.initialDir = editor::LevelsFolder();
-  saver.target = editor::SaveTarget;
-  const std::optional<std::string> chosen = services_.ExecuteSave(saver);
-  if (!chosen) return;
-  editor::WriteLevel(editor::SaveTarget(*chosen), world_);
+  // A name the player will not replace brings the dialog back with that name in it.
+  for (;;) {
+    const std::optional<std::string> chosen = services_.ExecuteSave(saver);
+    if (!chosen) return;
+    if (SaveLevelAs(editor::SaveTarget(*chosen), saver.title)) return;
+    saver.fileName = *chosen;
+  }
+}
+
+bool TMainScr::SaveLevelAs(const std::string& target, const std::string& title) {
+  const std::vector<std::string> lines = editor::LevelText(editor::LevelOf(world_));
+  for (;;) {
+    const bool exists = services_.FileExists(target);
+    if (exists &&
+        !services_.AskYesNo(title, platform::ReplaceQuestion(platform::FileNameOf(target)))) {
+      return false;
+    }
+    const platform::SaveMode mode = exists ? platform::SaveMode::Replace : platform::SaveMode::New;
+    if (services_.WriteLines(target, lines, mode)) return true;
+    // Another writer took the name, or changed the file asked about, since it was looked at:
+    // it is looked at again, and asked about as if it had been there before.
+  }
 }
 
 void TMainScr::Load1Click() {

@@ -36,6 +36,10 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void MMouseUp(platform::MouseButton button, std::int32_t x, std::int32_t y);
   void New1Click();
   void NewGame1Click();
+  // Save: the dialog, then the replace question about the file really written (the chosen
+  // name with ".txt" added, editor::SaveTarget) when it is there, then the write. No brings
+  // the dialog back with the chosen name; a file that appears before the write is asked about
+  // as if it had been there. A failed write shows its error box and leaves the file as it was.
   void Save1Click();
   void Load1Click();
   // Load's work once a file is chosen: reads the level at path, stores it, then DrawUnits,
@@ -127,6 +131,8 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void FocusWindow() override;
 
   void SetLabel(platform::LabelId which, const std::string& text);
+  // Save's question and write for the file target; false when the player keeps the file there.
+  bool SaveLevelAs(const std::string& target, const std::string& title);
   void AskGameVersion();
 
   platform::Services& services_;

@@ -4,11 +4,12 @@
 #include <cstddef>
 
 #include "platform/Services.h"
+#include "platform/Utf16.h"
 
 namespace platform {
 
 bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name == "." || name == ".." || !IsUtf8(name)) return false;
   std::size_t characters = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto byte = static_cast<unsigned char>(name[i]);

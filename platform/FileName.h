@@ -8,7 +8,8 @@ namespace platform {
 
 // Whether name names a file in a folder and nothing else: not empty, at most kInputLimit
 // characters, neither "." nor "..", and no "/", "\" or control character (U+0000 to U+001F,
-// U+007F to U+009F). name is UTF-8; characters are counted, not bytes.
+// U+007F to U+009F), and well-formed UTF-8 (platform::IsUtf8: a lone surrogate is no
+// character). Characters are counted, not bytes.
 bool IsPlainFileName(std::string_view name);
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // Services for tests and the scenario runner: queued answers, recorded calls.
 #include "platform/ScriptedServices.h"
 
+#include "platform/System.h"
+#include "platform/TextFile.h"
+
 namespace platform {
 
 namespace {
@@ -76,6 +79,25 @@ std::optional<std::string> ScriptedServices::ExecuteOpen(const FileDialogOptions
 
 std::optional<std::string> ScriptedServices::ExecuteSave(const FileDialogOptions& options) {
   return Dialog("save", options);
+}
+
+bool ScriptedServices::FileExists(const std::string& path) { return FileThere(path); }
+
+bool ScriptedServices::AskYesNo(const std::string& title, const std::string& text) {
+  bool yes = true;
+  if (!replies_.empty()) {
+    yes = replies_.front();
+    replies_.pop_front();
+  }
+  transcript_.push_back("question " + Quote(title) + " " + Quote(text) + " -> " +
+                        (yes ? "yes" : "no"));
+  return yes;
+}
+
+bool ScriptedServices::WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                                  SaveMode mode) {
+  return WriteLinesAtomic(path, lines, {},
+                          mode == SaveMode::New ? Overwrite::Refused : Overwrite::Allowed);
 }
 
 void ScriptedServices::SetLabel(LabelId which, const std::string& text) {

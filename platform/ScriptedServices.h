@@ -29,8 +29,12 @@ class ScriptedServices : public Services {
   void QueueAnswer(std::optional<std::string> text) { answers_.push_back(std::move(text)); }
   // Queue the next file dialog's answer: a chosen path, or Cancel (nullopt).
   void QueueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+  // Queue the next question's answer: Yes (true) or No. A question with no answer queued is
+  // answered Yes: a file chosen for a save is one the player stands by.
+  void QueueReply(bool yes) { replies_.push_back(yes); }
   std::size_t QueuedAnswers() const { return answers_.size(); }
   std::size_t QueuedFiles() const { return files_.size(); }
+  std::size_t QueuedReplies() const { return replies_.size(); }
 
   const std::vector<std::string>& Transcript() const { return transcript_; }
   // Appends a line of the caller's own (the runner's dumps) to the transcript.
@@ -50,6 +54,13 @@ class ScriptedServices : public Services {
   void ShowError(const std::string& text) override;
   std::optional<std::string> ExecuteOpen(const FileDialogOptions& options) override;
   std::optional<std::string> ExecuteSave(const FileDialogOptions& options) override;
+  // The file system's own answer (platform::FileThere).
+  bool FileExists(const std::string& path) override;
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  // The system's atomic write (platform::WriteLinesAtomic), refusing to overwrite for
+  // SaveMode::New.
+  bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                  SaveMode mode) override;
   void SetLabel(LabelId which, const std::string& text) override;
   void Present(const Bitmap& picture) override;
   void PopupEditMenu(std::int32_t x, std::int32_t y) override;
@@ -61,6 +72,7 @@ class ScriptedServices : public Services {
 
   std::deque<std::optional<std::string>> answers_;
   std::deque<std::optional<std::string>> files_;
+  std::deque<bool> replies_;
   std::vector<std::string> transcript_;
   const Bitmap* picture_ = nullptr;
   Bitmap empty_;

@@ -1,14 +1,16 @@
 // What the game asks of its window toolkit, and what the window hands to the game: the game
 // talks to the screen only through Services, and the window calls the game only through
-// FormEvents. The Qt window and the scripted test double both implement Services.
+// FormEvents. Services is implemented by the Qt window (qt/QtServices), the Win32 window
+// (win/WinServices), the web page (web/WebServices) and the scripted double of the tests and
+// the scenario runner (platform/ScriptedServices).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Bitmap.h"
 
@@ -27,10 +29,11 @@ struct FileDialogOptions {
   std::string fileName;    // preset file name; empty keeps the dialog's last one
   std::string filter;      // e.g. "Text File (*.txt)|*.txt": description, bar, pattern
   std::string initialDir;  // folder the dialog starts in
-  // Save only: the file really written for a chosen name. The overwrite question is asked
-  // about that file. Empty means the chosen name itself.
-  std::function<std::string(const std::string&)> target;
 };
+
+// How a save writes its file: as a new file, taking a name that is free, or over the file the
+// player was asked about and agreed to replace.
+enum class SaveMode { New, Replace };
 
 // The question a save asks before it writes over a file: "NAME already exists." and, on a
 // line of its own, "Do you want to replace it?"; fileName is the file's name without folders.
@@ -50,9 +53,22 @@ class Services {
                                const std::string& defaultText) = 0;
   // The error box; text is shown as given (the caller applies ErrorBoxText).
   virtual void ShowError(const std::string& text) = 0;
-  // File dialogs; nullopt when cancelled.
+  // File dialogs; nullopt when cancelled. The save dialog asks nothing about a name that is
+  // taken: the game asks, about the file it really writes (TMainScr::Save1Click).
   virtual std::optional<std::string> ExecuteOpen(const FileDialogOptions& options) = 0;
   virtual std::optional<std::string> ExecuteSave(const FileDialogOptions& options) = 0;
+  // Whether a save of path would write over a file kept there now; true also when the storage
+  // cannot tell, so that nothing is replaced unasked.
+  virtual bool FileExists(const std::string& path) = 0;
+  // A warning box with the title, the text, and Yes and No, No the default; true for Yes.
+  virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+  // Keeps lines, each followed by CR LF, as the file at path, whole or not at all. SaveMode::New
+  // writes only if no file is at path when the write takes effect; SaveMode::Replace replaces
+  // only the file that FileExists last found there, as far as the storage can tell. false, with
+  // nothing written, when that no longer holds: another writer took the name in between. A
+  // failed write throws InOutError and leaves path as it was.
+  virtual bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                          SaveMode mode) = 0;
   virtual void SetLabel(LabelId which, const std::string& text) = 0;
   // The picture control's pixels changed; picture is 800 x 640.
   virtual void Present(const Bitmap& picture) = 0;

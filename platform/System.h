@@ -24,12 +24,30 @@ enum class WriteStep { Create, Write, Flush, Rename };
 // it. Only tests set it.
 using WriteFaultHook = std::function<int(WriteStep step, std::size_t writeIndex)>;
 
+// Whether an atomic write may move its file over a file already at its path.
+enum class Overwrite { Allowed, Refused };
+
+// What WriteFileAtomic returns instead of a system error code when it was refused to overwrite
+// and a file is at the path as its file is moved into place: nothing was written.
+inline constexpr int kFileTaken = -1;
+
 // Writes content to a temporary file in path's folder, flushes it to disk and moves it over
 // path, so path holds either its old bytes or all of content. Writes go in chunks of at most
 // 64 KiB, each counted by writeIndex. On any failure the temporary file is removed, path is
 // left as it was, and the system error code is returned; 0 on success.
+// With Overwrite::Refused the move takes path only while no file is there, in one step where
+// the system has one (POSIX: a rename that refuses to replace, else a hard link; Windows: a
+// move without replacing); else kFileTaken, and nothing was written. Only on a file system
+// with neither (the page's in-memory one, where nothing else runs meanwhile) is path looked at
+// just before the move. A folder at path is refused as a plain move over it would be.
 [[nodiscard]] int WriteFileAtomic(const std::string& path, std::string_view content,
-                                  const WriteFaultHook& fault = {});
+                                  const WriteFaultHook& fault = {},
+                                  Overwrite overwrite = Overwrite::Allowed);
+
+// Whether a save of path would write over something: true when anything but a folder is there
+// (a file, a link, a device), false when nothing is or a folder is, which a save cannot replace
+// and refuses with its own error.
+bool FileThere(const std::string& path);
 
 // Whether path names something that is there but is no regular file (a folder, a FIFO, a
 // device), found without reading it: opening a FIFO for reading waits for a writer, for ever if
@@ -42,6 +60,9 @@ InOutError InOutErrorFromSystem(int code);
 
 // The system's own description of an error code, as the tile error shows it.
 std::string SystemErrorReason(int code);
+
+// The last part of path, the file's own name: after the last "/" (on Windows "\" or "/").
+std::string FileNameOf(const std::string& path);
 
 // path as the system writes paths to its users (on Windows with backslashes).
 std::string SystemPath(const std::string& path);

@@ -1,6 +1,7 @@
 // The operating system's part of the platform on POSIX systems (Linux, and the web build's
 // emulated file system).
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,38 @@ int WriteAll(int fd, std::string_view data, const WriteFaultHook& fault) {
 
 int Injected(const WriteFaultHook& fault, WriteStep step) { return fault ? fault(step, 0) : 0; }
 
+// What a move refused because path is taken reports: a folder there is refused as rename(2)
+// refuses a file moved over a folder, anything else is a file that took the name.
+int Taken(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
+  return kFileTaken;
+}
+
+// Moves the temporary file to path unless something is there: 0, kFileTaken or an errno value.
+int MoveIfFree(TemporaryFile& temporary, const std::string& path) {
+  const char* from = temporary.Name().c_str();
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    temporary.Release();
+    return 0;
+  }
+  if (errno == EEXIST) return Taken(path);
+  // A file system that cannot refuse within the rename falls back to a link.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+  // A hard link takes a name only while it is free; the temporary name then goes.
+  if (::link(from, path.c_str()) == 0) return 0;
+  if (errno == EEXIST) return Taken(path);
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK) return errno;
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0) return Taken(path);
+  if (errno != ENOENT) return errno;
+  if (::rename(from, path.c_str()) != 0) return errno;
+  temporary.Release();
+  return 0;
+}
+
 }  // namespace
 
 int ReadFileChunks(const std::string& path,
@@ -96,8 +129,8 @@ int ReadFileChunks(const std::string& path,
   }
 }
 
-int WriteFileAtomic(const std::string& path, std::string_view content,
-                    const WriteFaultHook& fault) {
+int WriteFileAtomic(const std::string& path, std::string_view content, const WriteFaultHook& fault,
+                    Overwrite overwrite) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -117,8 +150,12 @@ int WriteFileAtomic(const std::string& path, std::string_view content,
   if (const int failed = file.Close()) return failed;
 
   if (const int injected = Injected(fault, WriteStep::Rename)) return injected;
-  if (::rename(temporary.Name().c_str(), path.c_str()) != 0) return errno;
-  temporary.Release();
+  if (overwrite == Overwrite::Refused) {
+    if (const int failed = MoveIfFree(temporary, path)) return failed;
+  } else {
+    if (::rename(temporary.Name().c_str(), path.c_str()) != 0) return errno;
+    temporary.Release();
+  }
 
   // Makes the rename itself durable; a folder that cannot be synced does not undo the save.
   const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -131,9 +168,19 @@ bool IsSpecialFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
+bool FileThere(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
 InOutError InOutErrorFromSystem(int code) { return InOutErrorFromErrno(code); }
 
 std::string SystemErrorReason(int code) { return std::strerror(code); }
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t separator = path.rfind('/');
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
 
 std::string SystemPath(const std::string& path) { return path; }
 

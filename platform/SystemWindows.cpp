@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/System.h"
+#include "platform/Utf16.h"
 #include "platform/WholeFile.h"
 
 namespace platform {
@@ -20,27 +21,16 @@ namespace {
 
 constexpr DWORD kChunkSize = 65536;
 
+// A UTF-8 path as the wide-character calls take it; nullopt when it is not well-formed UTF-8,
+// so that no file is named other than it was given.
 std::optional<std::wstring> Wide(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return {};
-  const int size = static_cast<int>(text.size());
-  const int length =
-      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
-  return wide;
+  if (!IsUtf8(text)) return {};
+  const std::u16string wide = Utf16(text);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(std::min<std::size_t>(text.size(), 1u << 30));
-  const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
-  return utf8;
+  return platform::Utf8(std::u16string(text.begin(), text.end()));
 }
 
 // An open file handle that closes itself when it goes out of scope.
@@ -172,8 +162,8 @@ bool IsSpecialFile(const std::string& path) {
          (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int WriteFileAtomic(const std::string& path, std::string_view content,
-                    const WriteFaultHook& fault) {
+int WriteFileAtomic(const std::string& path, std::string_view content, const WriteFaultHook& fault,
+                    Overwrite overwrite) {
   const std::optional<std::wstring> target = Wide(path);
   if (!target || target->empty()) return ERROR_INVALID_NAME;
   const std::size_t separator = target->find_last_of(L"\\/:");
@@ -183,8 +173,9 @@ int WriteFileAtomic(const std::string& path, std::string_view content,
   // refused save leaves no temporary file behind, and so that Wine, which would replace it,
   // refuses it too.
   const DWORD attributes = ::GetFileAttributesW(target->c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  // A save that may not overwrite finds any file there at its move instead.
+  if (overwrite == Overwrite::Allowed && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return ERROR_ACCESS_DENIED;
   }
 
@@ -200,12 +191,29 @@ int WriteFileAtomic(const std::string& path, std::string_view content,
   if (const DWORD failed = file.Close()) return static_cast<int>(failed);
 
   if (const int injected = Injected(fault, WriteStep::Rename)) return injected;
+  // Without MOVEFILE_REPLACE_EXISTING the move takes the name only while it is free.
+  const DWORD replacing = overwrite == Overwrite::Allowed ? MOVEFILE_REPLACE_EXISTING : 0;
   if (!::MoveFileExW(temporary.Name().c_str(), target->c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return static_cast<int>(::GetLastError());
+                     replacing | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = ::GetLastError();
+    if (overwrite == Overwrite::Refused &&
+        (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+      // A folder there is refused as a move over it is refused.
+      const DWORD there = ::GetFileAttributesW(target->c_str());
+      const bool folder = there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY);
+      return folder ? ERROR_ACCESS_DENIED : kFileTaken;
+    }
+    return static_cast<int>(error);
   }
   temporary.Release();
   return 0;
+}
+
+bool FileThere(const std::string& path) {
+  const std::optional<std::wstring> name = Wide(path);
+  if (!name) return false;
+  const DWORD attributes = ::GetFileAttributesW(name->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // Windows' codes are the ones the player's messages are written for: they pass unchanged.
@@ -224,6 +232,11 @@ std::string SystemErrorReason(int code) {
     reason.pop_back();
   }
   return reason.empty() ? "System error " + std::to_string(code) : reason;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 std::string SystemPath(const std::string& path) {

@@ -92,14 +92,17 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-void WriteLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
-                      const WriteFaultHook& fault) {
+bool WriteLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
+                      const WriteFaultHook& fault, Overwrite overwrite) {
   std::string content;
   for (const std::string& line : lines) {
     content += line;
     content += "\r\n";
   }
-  if (const int failed = WriteFileAtomic(path, content, fault)) ThrowForSystemError(failed);
+  const int failed = WriteFileAtomic(path, content, fault, overwrite);
+  if (failed == kFileTaken) return false;
+  if (failed != 0) ThrowForSystemError(failed);
+  return true;
 }
 
 }  // namespace platform

@@ -61,8 +61,10 @@ std::vector<std::string> ReadLines(const std::string& path);
 
 // Writes each line followed by CR LF with WriteFileAtomic (platform/System.h): to a temporary
 // file in path's folder, flushed to disk and moved over path. On any failure the temporary
-// file is removed, path is left as it was, and InOutError is thrown.
-void WriteLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
-                      const WriteFaultHook& fault = {});
+// file is removed, path is left as it was, and InOutError is thrown. With Overwrite::Refused
+// the file is written only if no file is at path as it is moved into place: false when one
+// is, and nothing was written; otherwise true.
+bool WriteLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
+                      const WriteFaultHook& fault = {}, Overwrite overwrite = Overwrite::Allowed);
 
 }  // namespace platform

@@ -16,24 +16,16 @@ const QSize kPictureSize(render::kPictureWidth, render::kPictureHeight);
 
 }  // namespace
 
-int ScaleToFit(QSize size) {
-  const int across = std::max(size.width(), 0) * kFullScale / kDesignedSize.width();
-  const int down = std::max(size.height(), 0) * kFullScale / kDesignedSize.height();
-  return std::clamp(std::min(across, down), kSmallestScale, kFullScale);
-}
-
-int Scaled(int designed, int scale) { return (designed * scale + kFullScale / 2) / kFullScale; }
-
 QPoint Scaled(QPoint designed, int scale) {
-  return {Scaled(designed.x(), scale), Scaled(designed.y(), scale)};
+  return {Main::Scaled(designed.x(), scale), Main::Scaled(designed.y(), scale)};
 }
 
 QSize Scaled(QSize designed, int scale) {
-  return {Scaled(designed.width(), scale), Scaled(designed.height(), scale)};
+  return {Main::Scaled(designed.width(), scale), Main::Scaled(designed.height(), scale)};
 }
 
 FormClient::FormClient(QWidget* parent) : QWidget(parent) {
-  setMinimumSize(Scaled(kDesignedSize, kSmallestScale));
+  setMinimumSize(Scaled(kDesignedSize, Main::kSmallestScale));
 }
 
 void FormClient::SetPicture(PictureWidget* picture) {
@@ -50,7 +42,7 @@ QSize FormClient::sizeHint() const { return kDesignedSize; }
 
 void FormClient::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const int scale = ScaleToFit(event->size());
+  const int scale = Main::ScaleToFit(event->size().width(), event->size().height());
   if (scale == scale_) return;
   scale_ = scale;
   Place();
@@ -66,7 +58,7 @@ void FormClient::Place() {
 
 void FormClient::Place(const PlacedLabel& placed) const {
   QFont font = placed.label->font();
-  if (placed.pixelSize > 0) font.setPixelSize(std::max(Scaled(placed.pixelSize, scale_), 1));
+  if (placed.pixelSize > 0) font.setPixelSize(std::max(Main::Scaled(placed.pixelSize, scale_), 1));
   placed.label->setFont(font);
   placed.label->move(Scaled(placed.designed, scale_));
   placed.label->adjustSize();

@@ -10,22 +10,12 @@
 #include <QWidget>
 #include <vector>
 
+#include "Main/FormClient.h"
 #include "qt/PictureWidget.h"
 
 namespace qt {
 
-// The layout's scale counts in steps of 1/kFullScale. In whole steps the picture's 800 x 640
-// becomes whole pixels (5 x 4 a step), so the picture keeps its aspect exactly.
-inline constexpr int kFullScale = 160;
-// The smallest scale, a quarter: the client area is never made smaller than the layout at it.
-inline constexpr int kSmallestScale = 40;
-
-// The largest scale at which the designed client area fits into size, kFullScale for a size
-// at least as large as designed, and never below kSmallestScale.
-int ScaleToFit(QSize size);
-
-// A designed length, position or size at a scale, to the nearest pixel.
-int Scaled(int designed, int scale);
+// A designed position or size at a scale of Main/FormClient.h, to the nearest pixel.
 QPoint Scaled(QPoint designed, int scale);
 QSize Scaled(QSize designed, int scale);
 
@@ -39,7 +29,7 @@ class FormClient : public QWidget {
   void SetPicture(PictureWidget* picture);
   void AddLabel(QLabel* label, QPoint designed);
 
-  // The scale the controls are placed at, in kFullScale steps.
+  // The scale the controls are placed at, in Main::kFullScale steps.
   int Scale() const { return scale_; }
 
   // The designed client size.
@@ -58,7 +48,7 @@ class FormClient : public QWidget {
   void Place();
   void Place(const PlacedLabel& placed) const;
 
-  int scale_ = kFullScale;
+  int scale_ = Main::kFullScale;
   PictureWidget* picture_ = nullptr;
   std::vector<PlacedLabel> labels_;
 };

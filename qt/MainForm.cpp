@@ -13,7 +13,7 @@
 #include "qt/FormClient.h"
 #include "qt/KeyMap.h"
 #include "qt/MenuBuilder.h"
-#include "qt/TilePictures.h"
+#include "qt/TileImages.h"
 
 namespace qt {
 

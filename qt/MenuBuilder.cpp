@@ -3,7 +3,7 @@
 
 #include <QAction>
 
-#include "qt/TilePictures.h"
+#include "qt/TileImages.h"
 
 namespace qt {
 

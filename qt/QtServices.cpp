@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,7 +16,10 @@
 #include <QVBoxLayout>
 
 #include "platform/Error.h"
+#include "platform/FileFilter.h"
 #include "platform/Services.h"
+#include "platform/System.h"
+#include "platform/TextFile.h"
 
 namespace qt {
 
@@ -72,11 +74,11 @@ void ShowColumnsInFull(QFileDialog& dialog) {
   dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
 }
 
-// One pair of a filter: the text shown and the patterns, as QFileDialog wants them.
-QString NameFilter(QString description, QString patterns) {
-  patterns = patterns.trimmed();
-  if (patterns.isEmpty()) patterns = "*";
-  patterns.replace(';', ' ');
+// One pair of a filter as QFileDialog shows it: the description (the patterns for an empty
+// one), followed by its patterns in parentheses unless it already ends with them.
+QString NameFilter(const platform::FilterPair& pair) {
+  const QString patterns = Text(platform::JoinPatterns(pair.patterns, " "));
+  QString description = Text(pair.description);
   if (description.trimmed().isEmpty()) description = patterns;
   const QString ending = "(" + patterns + ")";
   if (description.endsWith(ending)) return description;
@@ -89,7 +91,7 @@ std::optional<std::string> RunFileDialog(QWidget* parent,
                                          QFileDialog::AcceptMode mode, const std::string& preset) {
   QFileDialog dialog(parent, Text(options.title), Text(options.initialDir));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  // The save command asks its own question, about the file it really writes.
+  // The game asks its own question, about the file it really writes.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -104,24 +106,12 @@ std::optional<std::string> RunFileDialog(QWidget* parent,
   return Utf8(chosen.front());
 }
 
-// The replace question about path, with Yes and No; true for Yes.
-bool ConfirmReplace(QWidget* parent, const QString& title, const std::string& path) {
-  QMessageBox question(QMessageBox::Warning, title,
-                       Text(platform::ReplaceQuestion(Utf8(QFileInfo(Text(path)).fileName()))),
-                       QMessageBox::Yes | QMessageBox::No, parent, kBoxFrame);
-  question.setTextFormat(Qt::PlainText);
-  question.setDefaultButton(QMessageBox::No);
-  return question.exec() == QMessageBox::Yes;
-}
-
 }  // namespace
 
 QStringList NameFilters(std::string_view filter) {
-  const QStringList parts = Text(filter).split('|');
   QStringList filters;
-  for (qsizetype i = 0; i < parts.size(); i += 2) {
-    if (parts[i].isEmpty() && i + 1 >= parts.size()) break;
-    filters.push_back(NameFilter(parts[i], i + 1 < parts.size() ? parts[i + 1] : QString()));
+  for (const platform::FilterPair& pair : platform::ParseFilter(filter)) {
+    filters.push_back(NameFilter(pair));
   }
   return filters;
 }
@@ -180,19 +170,28 @@ std::optional<std::string> QtServices::ExecuteOpen(const platform::FileDialogOpt
 }
 
 std::optional<std::string> QtServices::ExecuteSave(const platform::FileDialogOptions& options) {
-  std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
-  for (;;) {
-    std::optional<std::string> chosen =
-        RunFileDialog(BoxParent(), options, QFileDialog::AcceptSave, preset);
-    if (!chosen) return std::nullopt;
-    const std::string written = options.target ? options.target(*chosen) : *chosen;
-    if (!QFileInfo::exists(Text(written)) ||
-        ConfirmReplace(BoxParent(), Text(options.title), written)) {
-      lastSaved_ = *chosen;
-      return chosen;
-    }
-    preset = *chosen;
-  }
+  const std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
+  std::optional<std::string> chosen =
+      RunFileDialog(BoxParent(), options, QFileDialog::AcceptSave, preset);
+  if (chosen) lastSaved_ = *chosen;
+  return chosen;
+}
+
+bool QtServices::FileExists(const std::string& path) { return platform::FileThere(path); }
+
+bool QtServices::AskYesNo(const std::string& title, const std::string& text) {
+  QMessageBox question(QMessageBox::Warning, Text(title), Text(text),
+                       QMessageBox::Yes | QMessageBox::No, BoxParent(), kBoxFrame);
+  question.setTextFormat(Qt::PlainText);
+  question.setDefaultButton(QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
+}
+
+bool QtServices::WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                            platform::SaveMode mode) {
+  return platform::WriteLinesAtomic(path, lines, {},
+                                    mode == platform::SaveMode::New ? platform::Overwrite::Refused
+                                                                    : platform::Overwrite::Allowed);
 }
 
 void QtServices::SetLabel(platform::LabelId which, const std::string& text) {

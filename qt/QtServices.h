@@ -6,17 +6,18 @@
 #include <QWidget>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Services.h"
 #include "qt/MainForm.h"
 
 namespace qt {
 
-// A file dialog filter "Description|pattern|Description|pattern..." as QFileDialog name
-// filters, one per pair: the description itself when it already ends in the pattern in
-// parentheses ("Text File (*.txt)|*.txt" gives "Text File (*.txt)"), otherwise the description
-// followed by the patterns in parentheses, ';' between patterns becoming a space. A missing
-// pattern means every file ("*").
+// A file dialog filter "Description|pattern|Description|pattern..." (platform::ParseFilter) as
+// QFileDialog name filters, one per pair: the description itself when it already ends in the
+// patterns in parentheses ("Text File (*.txt)|*.txt" gives "Text File (*.txt)"), otherwise the
+// description (the patterns for an empty one) followed by the patterns in parentheses, a space
+// between patterns.
 QStringList NameFilters(std::string_view filter);
 
 class QtServices : public platform::Services {
@@ -35,9 +36,14 @@ class QtServices : public platform::Services {
   // empty options.fileName presets the name last chosen in the same kind of dialog. Open accepts
   // only an existing file.
   std::optional<std::string> ExecuteOpen(const platform::FileDialogOptions& options) override;
-  // Asks before replacing the file really written (options.target of the chosen name), and
-  // offers the dialog again when the player declines.
+  // Asks nothing about a name that exists: the game asks, about the file it really writes.
   std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
+  bool FileExists(const std::string& path) override;
+  // A warning box with Yes and No, No the default.
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  // The system's atomic write (platform::WriteLinesAtomic).
+  bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                  platform::SaveMode mode) override;
   void SetLabel(platform::LabelId which, const std::string& text) override;
   void Present(const platform::Bitmap& picture) override;
   // Opens the pop-up where the picture's point (x, y) is shown, at any scale.

@@ -11,7 +11,7 @@
 #include "qt/MainForm.h"
 #include "qt/Program.h"
 #include "qt/QtServices.h"
-#include "qt/TilePictures.h"
+#include "qt/TileImages.h"
 
 int main(int argc, char* argv[]) {
   const platform::CommandLine line =

@@ -122,6 +122,7 @@ class Runner {
   // Script lines of the answers and files still queued, oldest first.
   std::deque<std::size_t> answerLines_;
   std::deque<std::size_t> fileLines_;
+  std::deque<std::size_t> replyLines_;
 };
 
 void Runner::Flush() {
@@ -130,12 +131,15 @@ void Runner::Flush() {
   services_.ClearTranscript();
   while (answerLines_.size() > services_.QueuedAnswers()) answerLines_.pop_front();
   while (fileLines_.size() > services_.QueuedFiles()) fileLines_.pop_front();
+  while (replyLines_.size() > services_.QueuedReplies()) replyLines_.pop_front();
 }
 
 std::optional<std::size_t> Runner::UnusedAnswerLine() const {
   std::optional<std::size_t> line;
   if (!answerLines_.empty()) line = answerLines_.front();
-  if (!fileLines_.empty() && (!line || fileLines_.front() < *line)) line = fileLines_.front();
+  for (const std::deque<std::size_t>* lines : {&fileLines_, &replyLines_}) {
+    if (!lines->empty() && (!line || lines->front() < *line)) line = lines->front();
+  }
   return line;
 }
 
@@ -174,6 +178,12 @@ void Runner::Run(std::size_t lineNumber, std::string_view command) {
     RequireNoArguments(word, args);
     services_.QueueFile(std::nullopt);
     fileLines_.push_back(lineNumber);
+  } else if (word == "reply") {
+    if (args.size() != 1 || (args[0] != "yes" && args[0] != "no")) {
+      throw ScriptError("reply needs yes or no");
+    }
+    services_.QueueReply(args[0] == "yes");
+    replyLines_.push_back(lineNumber);
   } else if (word == "show") {
     RequireNoArguments(word, args);
     Show();

@@ -11,11 +11,11 @@ extern "C" {
 // for the page's answer, the C++ caller suspended meanwhile.
 void tovalen_message(const char* title, const char* text, int error);
 char* tovalen_input(const char* caption, const char* prompt, const char* defaultText);
-char* tovalen_open(const char* title, const char* filter);
-char* tovalen_save(const char* title, const char* preset, const char* filter);
+char* tovalen_open(const char* title, const char* patterns);
+char* tovalen_save(const char* title, const char* preset, const char* patterns);
 int tovalen_stored(const char* name);
 int tovalen_confirm(const char* title, const char* text);
-int tovalen_store(const char* path);
+int tovalen_store(const char* path, int replace);
 void tovalen_label(int lives, const char* text);
 void tovalen_present(const std::uint8_t* rgba, int width, int height, int left, int top, int right,
                      int bottom);

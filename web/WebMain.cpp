@@ -51,14 +51,12 @@ std::unique_ptr<Game>& TheGame() {
   return game;
 }
 
-// Runs one window event through the game, with the save bookkeeping around it.
+// Runs one window event through the game.
 template <typename Event>
 void Handle(Event&& event) {
   Game* game = TheGame().get();
   if (game == nullptr) return;
-  game->services.BeforeEvent();
   event(game->form);
-  game->services.AfterEvent();
   if (game->form.LevelsLoaded() != game->loadsSeen) {
     game->loadsSeen = game->form.LevelsLoaded();
     game->KeepRestartPoint();
@@ -289,10 +287,8 @@ EMSCRIPTEN_KEEPALIVE int tovalen_replay_begin(const char* path) {
   game->beforeReplay = game->form.World();
   const std::uint64_t loads = game->form.LevelsLoaded();
   const std::string file(path);
-  game->services.BeforeEvent();
   game->form.World().GameVersion = world::GameVersionGame;
   game->form.OnOpenLevel(file);
-  game->services.AfterEvent();
   game->loadsSeen = game->form.LevelsLoaded();
   if (game->loadsSeen != loads) return 1;
   game->form.World() = game->beforeReplay;

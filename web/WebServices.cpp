@@ -2,8 +2,6 @@
 // the answers; the imports of web/library.js that wait suspend the game until they have.
 #include "web/WebServices.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -12,7 +10,10 @@
 #include <memory>
 
 #include "platform/Error.h"
+#include "platform/FileFilter.h"
 #include "platform/FileName.h"
+#include "platform/System.h"
+#include "platform/TextFile.h"
 #include "web/Library.h"
 
 namespace {
@@ -29,10 +30,18 @@ std::string Text(const Answer& answer) {
   return std::string(answer.get() + sizeof size, size);
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+// The file name patterns of a dialog's filter as the page takes them: every pair's, joined by
+// ";". The page lists only the files they let through.
+std::string PagePatterns(const platform::FileDialogOptions& options) {
+  return platform::JoinPatterns(platform::AllPatterns(platform::ParseFilter(options.filter)), ";");
 }
+
+// The record's name of a file in kSavedFolder.
+std::string RecordName(const std::string& path) { return platform::FileNameOf(path); }
+
+// What the page's store reports when another writer took the name, or changed the record
+// asked about, since the storage was asked: nothing was written.
+constexpr int kStoreTaken = 4;
 
 // The errno value of a failure the page's store reports: a full storage is a full disk, a
 // storage that refuses the page is a denied access, anything else (an abandoned transaction, a
@@ -65,38 +74,47 @@ std::string WebServices::InputBox(const std::string& caption, const std::string&
 }
 
 void WebServices::ShowError(const std::string& text) {
-  errorShown_ = true;
   tovalen_message(title_.c_str(), text.c_str(), 1);
 }
 
 std::optional<std::string> WebServices::ExecuteOpen(const platform::FileDialogOptions& options) {
-  const Answer path = Take(tovalen_open(options.title.c_str(), options.filter.c_str()));
+  const Answer path = Take(tovalen_open(options.title.c_str(), PagePatterns(options).c_str()));
   if (!path) return std::nullopt;
   return Text(path);
 }
 
 std::optional<std::string> WebServices::ExecuteSave(const platform::FileDialogOptions& options) {
-  std::string preset = options.fileName.empty() ? lastSaved_ : options.fileName;
-  for (;;) {
-    const Answer typed =
-        Take(tovalen_save(options.title.c_str(), preset.c_str(), options.filter.c_str()));
-    if (!typed) return std::nullopt;
-    const std::string chosen = Text(typed);
-    // A name that could reach outside the saved levels is refused before anything is written.
-    if (!platform::IsPlainFileName(chosen)) throw platform::InOutError(3);
-    const std::string written = options.target ? options.target(chosen) : chosen;
-    const std::string question = platform::ReplaceQuestion(written);
-    // The storage is asked afresh, as another tab may have saved under the name since; when it
-    // cannot tell, the question is asked, so nothing is replaced unasked.
-    if (tovalen_stored(written.c_str()) == 0 ||
-        tovalen_confirm(options.title.c_str(), question.c_str()) != 0) {
-      lastSaved_ = chosen;
-      pendingSave_ = std::string(kSavedFolder) + "/" + written;
-      errorShown_ = false;
-      return std::string(kSavedFolder) + "/" + chosen;
-    }
-    preset = chosen;
-  }
+  // The page's field shows a name alone: a preset that is a saved level's path (the name
+  // chosen before, shown again after a No) gives its name.
+  const std::string preset =
+      platform::FileNameOf(options.fileName.empty() ? lastSaved_ : options.fileName);
+  const Answer typed =
+      Take(tovalen_save(options.title.c_str(), preset.c_str(), PagePatterns(options).c_str()));
+  if (!typed) return std::nullopt;
+  const std::string chosen = Text(typed);
+  // A name that could reach outside the saved levels is refused before anything is written.
+  if (!platform::IsPlainFileName(chosen)) throw platform::InOutError(3);
+  lastSaved_ = chosen;
+  return std::string(kSavedFolder) + "/" + chosen;
+}
+
+bool WebServices::FileExists(const std::string& path) {
+  // When the storage cannot tell, the name counts as taken, so nothing is replaced unasked.
+  return tovalen_stored(RecordName(path).c_str()) != 0;
+}
+
+bool WebServices::AskYesNo(const std::string& title, const std::string& text) {
+  return tovalen_confirm(title.c_str(), text.c_str()) != 0;
+}
+
+bool WebServices::WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                             platform::SaveMode mode) {
+  // The file is written where the page reads it from, then kept by the page.
+  platform::WriteLinesAtomic(path, lines);
+  const int failure = tovalen_store(path.c_str(), mode == platform::SaveMode::Replace ? 1 : 0);
+  if (failure == kStoreTaken) return false;
+  if (failure != 0) throw platform::InOutErrorFromErrno(StoreErrno(failure));
+  return true;
 }
 
 void WebServices::SetLabel(platform::LabelId which, const std::string& text) {
@@ -153,20 +171,5 @@ void WebServices::PopupEditMenu(std::int32_t x, std::int32_t y) { tovalen_popup(
 void WebServices::Close() { tovalen_close(); }
 
 void WebServices::FocusWindow() { tovalen_focus(); }
-
-void WebServices::BeforeEvent() {
-  pendingSave_.reset();
-  errorShown_ = false;
-}
-
-void WebServices::AfterEvent() {
-  if (!pendingSave_) return;
-  const std::string path = *pendingSave_;
-  pendingSave_.reset();
-  if (errorShown_ || !Exists(path)) return;
-  if (const int failure = tovalen_store(path.c_str())) {
-    ShowError(platform::ErrorBoxText(platform::InOutErrorFromErrno(StoreErrno(failure)).what()));
-  }
-}
 
 }  // namespace web

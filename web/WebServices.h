@@ -31,20 +31,24 @@ class WebServices : public platform::Services {
                        const std::string& defaultText) override;
   void ShowError(const std::string& text) override;
   std::optional<std::string> ExecuteOpen(const platform::FileDialogOptions& options) override;
+  // The page's save dialog: the name typed, refused as an invalid file name when it could
+  // reach outside the saved levels, as kSavedFolder/NAME.
   std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
+  // Asks the browser's storage afresh, as another tab may have saved under the name since.
+  bool FileExists(const std::string& path) override;
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  // Keeps the file as its record in the browser's storage and offers it as a download, in one
+  // transaction that checks the record is still as FileExists found it (see storage.js). A
+  // storage that does not keep it still offers the download, then throws the error of its
+  // failure.
+  bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                  platform::SaveMode mode) override;
   void SetLabel(platform::LabelId which, const std::string& text) override;
   void Present(const platform::Bitmap& picture) override;
   void PresentChanged(const platform::Bitmap& picture, const platform::PixelRect& changed) override;
   void PopupEditMenu(std::int32_t x, std::int32_t y) override;
   void Close() override;
   void FocusWindow() override;
-
-  // Called before each event goes to the game, and after it has been handled: a file that a
-  // Save wrote during the event is then kept in the browser's storage and offered as a
-  // download. A save that ended in the error box wrote nothing and offers nothing; a save the
-  // storage did not keep is still offered, and ends in the error box of its failure.
-  void BeforeEvent();
-  void AfterEvent();
 
  private:
   std::string title_;
@@ -53,8 +57,6 @@ class WebServices : public platform::Services {
   std::int32_t shownWidth_ = 0;
   std::int32_t shownHeight_ = 0;
   std::string lastSaved_;
-  std::optional<std::string> pendingSave_;
-  bool errorShown_ = false;
 };
 
 }  // namespace web

@@ -5,14 +5,12 @@
 import { button, labelled, modal, textField } from "./boxes.js";
 import * as storage from "./storage.js";
 
-// A dialog filter "Text File (*.txt)|*.txt", read once: test(name) says whether a file name
-// passes, accept is the file types a browser's file picker is given ("" for any).
-export function parseFilter(filter) {
-  const parts = filter.split("|");
-  const patterns = [];
-  for (let i = 1; i < parts.length; i += 2) {
-    for (const pattern of parts[i].split(";")) if (pattern.trim()) patterns.push(pattern.trim());
-  }
+// A dialog's file name patterns as the game parsed its filter, "*.txt;*.text", read once:
+// test(name) says whether a file name passes, accept is the file types a browser's file
+// picker is given ("" for any). No patterns at all is a dialog without a filter: every file
+// passes, as "*" lets every file through.
+export function parseFilter(patternText) {
+  const patterns = patternText.split(";").filter((pattern) => pattern !== "");
   const tests = patterns.map((pattern) => new RegExp(
       "^" + pattern.replace(/[.+^${}()|[\]\\]/g, "\\$&").replace(/\*/g, ".*").replace(/\?/g, ".") +
       "$", "i"));
@@ -231,8 +229,8 @@ function noteOpened(path) {
 
 // Load's dialog: the path the game is to read, or null. A saved level chosen is copied from
 // the storage, as it is now, for the game to read.
-async function open(titleText, filterText) {
-  const filter = parseFilter(filterText);
+async function open(titleText, patternText) {
+  const filter = parseFilter(patternText);
   const chosen = await openDialog(titleText, filter, await savedLevels(filter.test));
   if (chosen !== null) noteOpened(chosen);
   if (chosen === null || !chosen.startsWith(folders.saved + "/")) return chosen;
@@ -240,8 +238,8 @@ async function open(titleText, filterText) {
 }
 
 // Save's dialog: the name typed, or null.
-async function save(titleText, preset, filterText) {
-  const saved = await savedLevels(parseFilter(filterText).test);
+async function save(titleText, preset, patternText) {
+  const saved = await savedLevels(parseFilter(patternText).test);
   return modal(titleText, "files save-level", (body, buttons, finish, dialogForm) => {
     const field = textField("FileName", preset, form.inputLimit);
     const saveButton = button("Save", "Save", () => {});
@@ -275,15 +273,18 @@ async function save(titleText, preset, filterText) {
 }
 
 // A level Save wrote at path: kept as its own record in this browser's storage, and offered
-// as a download whether or not the storage kept it. Gives 0 when kept, else 1 for a full
-// storage, 2 for a storage that refuses the page, 3 for any other failure.
-async function store(path) {
+// as a download whether or not the storage kept it. replace says whether the player agreed to
+// replace the level the storage held under the name. Gives 0 when kept, else 1 for a full
+// storage, 2 for a storage that refuses the page, 3 for any other failure, and 4, saying and
+// offering nothing, when another tab took the name (or changed the level replaced) since the
+// storage was asked.
+async function store(path, replace) {
   const name = path.slice(path.lastIndexOf("/") + 1);
   const bytes = files.read(path);
   files.remove(path);
   let failure = 0;
   try {
-    await storage.write(name, bytes);
+    if (!(await storage.write(name, bytes, replace))) return 4;
     say("Saved " + name + " in this browser.");
   } catch (error) {
     failure = { full: 1, refused: 2 }[storage.failureKind(error)] ?? 3;

@@ -35,20 +35,42 @@ mergeInto(LibraryManager.library, {
         UTF8ToString(caption), UTF8ToString(prompt), UTF8ToString(defaultText))));
   },
 
-  // char* tovalen_open(const char* title, const char* filter);  waits
-  // The path of the file chosen, or 0.
+  // char* tovalen_open(const char* title, const char* patterns);  waits
+  // The path of the file chosen, or 0. patterns: the file name patterns the dialog lists,
+  // joined by ";" ("*.txt").
   tovalen_open__deps: ["$tovalenText"],
-  tovalen_open: function (title, filter) {
+  tovalen_open: function (title, patterns) {
     return Asyncify.handleAsync(async () => tovalenText(
-        await Module.services.open(UTF8ToString(title), UTF8ToString(filter))));
+        await Module.services.open(UTF8ToString(title), UTF8ToString(patterns))));
   },
 
-  // char* tovalen_save(const char* title, const char* preset, const char* filter);  waits
-  // The name typed, or 0.
-  tovalen_save__deps: ["$tovalenText"],
-  tovalen_save: function (title, preset, filter) {
-    return Asyncify.handleAsync(async () => tovalenText(await Module.services.save(
-        UTF8ToString(title), UTF8ToString(preset), UTF8ToString(filter))));
+  // char* tovalen_save(const char* title, const char* preset, const char* patterns);  waits
+  // The name typed, or 0; patterns as for tovalen_open. The name is passed in its NFC form, so
+  // that names that look the same are one name. Its characters go to the game as UTF-8, but a
+  // lone surrogate as its own three bytes, which are no UTF-8 character, so that the game
+  // refuses the name as an invalid file name instead of saving it as another one.
+  tovalen_save__deps: ["malloc"],
+  tovalen_save: function (title, preset, patterns) {
+    return Asyncify.handleAsync(async () => {
+      const typed = await Module.services.save(UTF8ToString(title), UTF8ToString(preset),
+                                               UTF8ToString(patterns));
+      if (typed === null) return 0;
+      const bytes = [];
+      const encoder = new TextEncoder();
+      for (const character of typed.normalize("NFC")) {
+        const point = character.codePointAt(0);
+        if (point >= 0xD800 && point <= 0xDFFF) {
+          bytes.push(0xE0 | (point >> 12), 0x80 | ((point >> 6) & 63), 0x80 | (point & 63));
+        } else {
+          bytes.push(...encoder.encode(character));
+        }
+      }
+      const copy = _malloc(bytes.length + 5);
+      HEAPU32[copy >> 2] = bytes.length;
+      HEAPU8.set(bytes, copy + 4);
+      HEAPU8[copy + 4 + bytes.length] = 0;
+      return copy;
+    });
   },
 
   // int tovalen_stored(const char* name);  waits
@@ -64,10 +86,12 @@ mergeInto(LibraryManager.library, {
       (await Module.services.confirm(UTF8ToString(title), UTF8ToString(text))) ? 1 : 0));
   },
 
-  // int tovalen_store(const char* path);  waits
-  // Keeps the file Save wrote at path: 0 kept, 1 storage full, 2 refused, 3 any other failure.
-  tovalen_store: function (path) {
-    return Asyncify.handleAsync(() => Module.services.store(UTF8ToString(path)));
+  // int tovalen_store(const char* path, int replace);  waits
+  // Keeps the file Save wrote at path, as a new level (replace 0) or over the one the player
+  // agreed to replace (1): 0 kept, 1 storage full, 2 refused, 3 any other failure, 4 nothing
+  // written as another tab took the name, or changed its level, since tovalen_stored asked.
+  tovalen_store: function (path, replace) {
+    return Asyncify.handleAsync(() => Module.services.store(UTF8ToString(path), replace !== 0));
   },
 
   // void tovalen_label(int lives, const char* text);

@@ -4,7 +4,9 @@
 // Each saved level is one record of IndexedDB, its key the file name and its value the file's
 // bytes, written in a transaction of its own: a save touches no other level, a save in another
 // tab is never undone, and a save that fails leaves the level kept before exactly as it was.
-// Nothing is cached: every list and every read asks the storage afresh.
+// Nothing is cached: every list and every read asks the storage afresh. What Save's question
+// found under a name is kept only so that its write can check, in its own transaction, that no
+// other tab has saved under the name since.
 const kDatabase = "tovalen";
 const kStore = "levels";
 // No call waits longer than this for the browser's storage: the game waits for each one.
@@ -99,20 +101,62 @@ export async function read(name) {
   return value instanceof Uint8Array ? value : null;
 }
 
+// What stored() last found under each name, for the write that follows its question: the
+// record's bytes, undefined for none, or kUnknown when the storage could not tell.
+const asked = new Map();
+const kUnknown = Symbol("unknown");
+
 // 1 when a level is saved under name, 0 when none is, -1 when the storage cannot tell.
 export async function stored(name) {
   try {
-    return (await transact("readonly", (store) => store.count(name))) > 0 ? 1 : 0;
+    const value = await transact("readonly", (store) => store.get(name));
+    asked.set(name, value);
+    return value === undefined ? 0 : 1;
   } catch (error) {
+    asked.set(name, kUnknown);
     return -1;
   }
 }
 
-// Keeps bytes as the saved level name, replacing the one of that name; settles once the
-// record is committed. On a failure, the record of that name is as it was.
-export function write(name, bytes) {
+// Whether the record value found now is the one seen when the storage was asked.
+function sameRecord(value, seen) {
+  if (value === undefined || seen === undefined) return value === seen;
+  return value instanceof Uint8Array && seen instanceof Uint8Array &&
+      value.length === seen.length && value.every((byte, i) => byte === seen[i]);
+}
+
+// Keeps bytes as the saved level name, checking in the same transaction that the name is
+// still as the save found it: free for a new level (replace false), or holding the record
+// stored() last found for a replace (when it could not tell, whatever is there). Settles once
+// the transaction has ended: true when the record is committed, false when another tab took
+// the name or changed its level in between, so that nothing was written. On a failure, the
+// record of that name is as it was.
+export function write(name, bytes, replace) {
   const copy = new Uint8Array(bytes);
-  return transact("readwrite", (store) => store.put(copy, name));
+  const seen = replace ? (asked.has(name) ? asked.get(name) : kUnknown) : undefined;
+  // Nothing to compare with: the record is replaced as the player agreed, unread.
+  if (seen === kUnknown) {
+    return transact("readwrite", (store) => store.put(copy, name)).then(() => true);
+  }
+  let failure = null;
+  return transact("readwrite", (store) => {
+    const outcome = { result: false };
+    const current = store.get(name);
+    current.onsuccess = () => {
+      if (!sameRecord(current.result, seen)) return;
+      try {
+        store.put(copy, name);
+        outcome.result = true;
+      } catch (error) {
+        // Ends the transaction with the browser's own reason, not a plain abort.
+        failure = error;
+        current.transaction.abort();
+      }
+    };
+    return outcome;
+  }).catch((error) => {
+    throw failure ?? error;
+  });
 }
 
 // What a failed write means for the game: "full", "refused" or "failed".

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "platform/FileFilter.h"
+#include "platform/System.h"
+#include "platform/TextFile.h"
 #include "win/InputBox.h"
 #include "win/Text.h"
 
@@ -15,10 +18,6 @@ namespace {
 // A file dialog's name field holds a path of at most this many characters.
 constexpr std::size_t kPathCharacters = 32768;
 
-bool Exists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -28,21 +27,15 @@ bool IsFolder(const std::wstring& path) {
 
 std::wstring DialogFilter(std::string_view filter) {
   std::wstring pairs;
-  std::size_t parts = 0;
-  for (std::size_t start = 0;; ++parts) {
-    const std::size_t bar = filter.find('|', start);
-    pairs += Wide(filter.substr(start, bar == std::string_view::npos ? bar : bar - start));
-    pairs += L'\0';
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
+  for (const platform::FilterPair& pair : platform::ParseFilter(filter)) {
+    pairs +=
+        Wide(pair.description) + L'\0' + Wide(platform::JoinPatterns(pair.patterns, ";")) + L'\0';
   }
-  // A description without its pattern shows every file.
-  if (parts % 2 == 0) pairs += std::wstring(L"*") + L'\0';
-  pairs += L'\0';
+  if (!pairs.empty()) pairs += L'\0';
   return pairs;
 }
 
-WinServices::WinServices(MainWindow& window, std::wstring title)
+WinServices::WinServices(MainForm& window, std::wstring title)
     : window_(window), title_(std::move(title)) {}
 
 HWND WinServices::BoxOwner() const { return window_.Visible() ? window_.Handle() : nullptr; }
@@ -76,7 +69,7 @@ std::optional<std::wstring> WinServices::RunFileDialog(const platform::FileDialo
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = BoxOwner();
-  dialog.lpstrFilter = filter.c_str();
+  dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = name.data();
   dialog.nMaxFile = static_cast<DWORD>(name.size());
@@ -101,21 +94,25 @@ std::optional<std::string> WinServices::ExecuteOpen(const platform::FileDialogOp
 }
 
 std::optional<std::string> WinServices::ExecuteSave(const platform::FileDialogOptions& options) {
-  std::wstring preset = options.fileName.empty() ? lastSaved_ : Wide(options.fileName);
-  for (;;) {
-    const std::optional<std::wstring> chosen = RunFileDialog(options, true, preset);
-    if (!chosen) return std::nullopt;
-    const std::string path = Utf8(*chosen);
-    const std::wstring written = options.target ? Wide(options.target(path)) : *chosen;
-    if (!Exists(written) ||
-        MessageBoxW(BoxOwner(), Wide(platform::ReplaceQuestion(Utf8(BaseName(written)))).c_str(),
-                    Wide(options.title).c_str(),
-                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES) {
-      lastSaved_ = *chosen;
-      return path;
-    }
-    preset = *chosen;
-  }
+  const std::wstring preset = options.fileName.empty() ? lastSaved_ : Wide(options.fileName);
+  const std::optional<std::wstring> chosen = RunFileDialog(options, true, preset);
+  if (!chosen) return std::nullopt;
+  lastSaved_ = *chosen;
+  return Utf8(*chosen);
+}
+
+bool WinServices::FileExists(const std::string& path) { return platform::FileThere(path); }
+
+bool WinServices::AskYesNo(const std::string& title, const std::string& text) {
+  return MessageBoxW(BoxOwner(), Wide(text).c_str(), Wide(title).c_str(),
+                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+bool WinServices::WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                             platform::SaveMode mode) {
+  return platform::WriteLinesAtomic(path, lines, {},
+                                    mode == platform::SaveMode::New ? platform::Overwrite::Refused
+                                                                    : platform::Overwrite::Allowed);
 }
 
 void WinServices::SetLabel(platform::LabelId which, const std::string& text) {

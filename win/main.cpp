@@ -16,7 +16,7 @@
 #include "platform/CommandLine.h"
 #include "platform/Error.h"
 #include "platform/System.h"
-#include "win/MainWindow.h"
+#include "win/MainForm.h"
 #include "win/Text.h"
 #include "win/WinServices.h"
 
@@ -83,7 +83,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  win::MainWindow window(instance);
+  win::MainForm window(instance);
   win::WinServices services(window, title);
   Main::TMainScr game(services, Seed());
   window.SetEvents(&game);

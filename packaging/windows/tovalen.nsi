@@ -1,4 +1,4 @@
-; The per-user installer of the Windows game, built by scripts/windows package, which defines
+; The per-user installer of the Windows game, built by scripts/win package, which defines
 ; VERSION, VIVERSION (four numbers), STAGE (the folder of the files to install), LISTS (the
 ; folder of install.nsh and uninstall.nsh, which list those files, written by the same script),
 ; ESTIMATED_SIZE_KB, OUTFILE, and ICON when the project has one.

@@ -145,6 +145,88 @@ TEST(TMainScr, SaveWritesTheChosenNameWithTxtAndLoadsBackInTheGame) {
   EXPECT_EQ(services.Transcript().back(), "label Lives \"Lives: 3\"");
 }
 
+// Scripted services where another writer saves "theirs" under the name just after the game
+// first looked at it, before the game's own write.
+class AnotherWriter : public platform::ScriptedServices {
+ public:
+  bool intrudes = false;
+  bool FileExists(const std::string& path) override {
+    const bool there = ScriptedServices::FileExists(path);
+    if (intrudes) {
+      intrudes = false;
+      std::ofstream(path, std::ios::binary) << "theirs";
+    }
+    return there;
+  }
+};
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Save's flow: the question is asked about the file really written, only when it is there, a No
+// brings the dialog back with the name chosen, and a file that appears between the look and
+// the write is asked about exactly as one that was there before.
+TEST(TMainScr, SaveAsksBeforeReplacingAFileThatIsThereWhenItWrites) {
+  const std::string dialog = "dialog save \"Save ToDo List\" \"Untitled\" -> \"map\"";
+  const std::string question =
+      "question \"Save ToDo List\" \"map.txt already exists.\nDo you want to replace it?\"";
+  struct Case {
+    const char* name;
+    bool before;    // a file "old" is at map.txt before the save
+    bool intrudes;  // another writer saves "theirs" there before the game writes
+    std::vector<bool> replies;
+    Lines transcript;
+    const char* left;  // what map.txt holds afterwards; nullptr for the game's level
+  };
+  const std::vector<Case> cases = {
+      {"a free name is written unasked", false, false, {}, {dialog}, nullptr},
+      {"Yes replaces the file", true, false, {true}, {dialog, question + " -> yes"}, nullptr},
+      {"No keeps it and shows the dialog again with the name",
+       true,
+       false,
+       {false},
+       {dialog, question + " -> no", "dialog save \"Save ToDo List\" \"map\" -> cancel"},
+       "old"},
+      {"a name taken meanwhile is asked about, and No keeps the other level",
+       false,
+       true,
+       {false},
+       {dialog, question + " -> no", "dialog save \"Save ToDo List\" \"map\" -> cancel"},
+       "theirs"},
+      {"a name taken meanwhile is replaced only after Yes",
+       false,
+       true,
+       {true},
+       {dialog, question + " -> yes"},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::WorkingFolder folder;
+    AnotherWriter services;
+    Main::TMainScr form(services, 1234u);
+    services.QueueAnswer("2");
+    form.OnShow();
+    services.ClearTranscript();
+    if (c.before) std::ofstream(folder / "map.txt", std::ios::binary) << "old";
+    services.intrudes = c.intrudes;
+    services.QueueFile("map");
+    if (c.left != nullptr) services.QueueFile(std::nullopt);
+    for (bool reply : c.replies) services.QueueReply(reply);
+    form.OnMenu("Save1");
+    EXPECT_EQ(services.Transcript(), c.transcript);
+    EXPECT_EQ(services.QueuedFiles() + services.QueuedReplies(), 0u);
+    if (c.left != nullptr) {
+      EXPECT_EQ(Contents(folder / "map.txt"), c.left);
+    } else {
+      EXPECT_EQ(editor::ReadLevel(folder / "map.txt"), editor::LevelOf(form.World()));
+    }
+    EXPECT_EQ(std::filesystem::exists(folder / "map"), false);
+  }
+}
+
 // A front end's restart: a level loaded, then played (a life lost, the zones hidden), and put
 // back as kept, picture and labels included. A failed load counts as no load.
 TEST(TMainScr, PutBackRestoresAKeptWorldAndItsPicture) {

@@ -45,6 +45,14 @@ TEST(IsPlainFileName, RefusesWhatCouldLeaveTheFolder) {
       {"c1\u009fx", false},
       {std::string(kInputLimit + 1, 'n'), false},
       {euros + "n", false},
+      // What the page hands on for a lone surrogate, and other bytes that are no character.
+      {"lone\xed\xa0\x80", false},
+      {"low\xed\xbf\xbf", false},
+      {"cut\xc3", false},
+      {"overlong\xc0\xaf", false},
+      {"stray\x80", false},
+      {"past\xf4\x90\x80\x80", false},
+      {"emoji\xf0\x9f\x9a\x80", true},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "Main/TMainScr.h"
 #include "qt/MainForm.h"
 #include "qt/QtServices.h"
 #include "qt/Recording.h"
@@ -323,34 +325,30 @@ class BoxesTest : public QObject {
     QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff));
   }
 
-  // The save command writes NAME.txt for a chosen NAME: the question is about that file.
+  // The save command writes NAME.txt for a chosen NAME: the question is about that file, in a
+  // warning box titled as the dialog, and a No brings the dialog back with the name typed.
   void SaveAsksAboutTheFileReallyWritten_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("existing");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("asked");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("written");
+    const QString question = "map.txt already exists.\nDo you want to replace it?";
     QTest::newRow("nothing there") << "map"
                                    << ""
                                    << ""
-                                   << ""
-                                   << "map";
+                                   << "" << true;
     QTest::newRow("the chosen name exists, its target does not") << "map"
                                                                  << "map"
                                                                  << ""
-                                                                 << ""
-                                                                 << "map";
+                                                                 << "" << true;
     QTest::newRow("target exists, replace") << "map"
                                             << "map.txt"
-                                            << "yes"
-                                            << "map.txt already exists.\nDo you want to replace it?"
-                                            << "map";
+                                            << "yes" << question << true;
     QTest::newRow("target exists, keep it and cancel the dialog shown again")
         << "map"
         << "map.txt"
-        << "no"
-        << "map.txt already exists.\nDo you want to replace it?"
-        << "";
+        << "no" << question << false;
   }
 
   void SaveAsksAboutTheFileReallyWritten() {
@@ -358,19 +356,18 @@ class BoxesTest : public QObject {
     QFETCH(QString, existing);
     QFETCH(QString, answer);
     QFETCH(QString, asked);
-    QFETCH(QString, expected);
+    QFETCH(bool, written);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     if (!existing.isEmpty()) Touch(folder.filePath(existing));
+    // The dialog starts in the working folder, which holds no Levels folder.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
     Services services;
-    platform::FileDialogOptions options;
-    options.title = "Save ToDo List";
-    options.fileName = "Untitled";
-    options.filter = "Text File (*.txt)|*.txt";
-    options.initialDir = folder.path().toStdString();
-    options.target = [](const std::string& chosen) { return chosen + ".txt"; };
-    QString preset, question, presetAgain;
-    bool saves = false, asksItself = true;
+    Main::TMainScr game(services.services, 1);
+    game.World().GameVersion = world::GameVersionEditor;
+    QString preset, question, questionTitle, presetAgain;
+    bool saves = false, asksItself = true, warns = false;
     ModalDriver driver;
     driver.Then<QFileDialog>([&](QFileDialog& dialog) {
       preset = QFileInfo(dialog.selectedFiles().value(0)).fileName();
@@ -381,6 +378,9 @@ class BoxesTest : public QObject {
     if (!answer.isEmpty()) {
       driver.Then<QMessageBox>([&](QMessageBox& box) {
         question = box.text();
+        questionTitle = box.windowTitle();
+        warns = box.icon() == QMessageBox::Warning &&
+                box.defaultButton() == box.button(QMessageBox::No);
         box.button(answer == "yes" ? QMessageBox::Yes : QMessageBox::No)->click();
       });
     }
@@ -390,14 +390,21 @@ class BoxesTest : public QObject {
         dialog.reject();
       });
     }
-    const std::optional<std::string> chosen = services.services.ExecuteSave(options);
+    QVERIFY(game.OnMenu("Save1"));
+    QVERIFY(QDir::setCurrent(before));
     QVERIFY2(driver.Finished(), qPrintable(driver.Failure()));
     QCOMPARE(preset, QString("Untitled"));
     QVERIFY(saves);
     QVERIFY(!asksItself);
     QCOMPARE(question, asked);
+    if (!answer.isEmpty()) {
+      QCOMPARE(questionTitle, QString("Save ToDo List"));
+      QVERIFY(warns);
+    }
     if (answer == "no") QCOMPARE(presetAgain, typed);
-    QCOMPARE(chosen ? QFileInfo(QString::fromStdString(*chosen)).fileName() : QString(), expected);
+    // The level has one line a value; a file kept is the empty one made above.
+    QCOMPARE(QFileInfo(folder.filePath("map.txt")).size() > 0, written);
+    if (existing == "map") QCOMPARE(QFileInfo(folder.filePath("map")).size(), 0);
   }
 };
 

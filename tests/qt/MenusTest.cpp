@@ -9,7 +9,7 @@
 #include "qt/MainForm.h"
 #include "qt/MenuBuilder.h"
 #include "qt/Recording.h"
-#include "qt/TilePictures.h"
+#include "qt/TileImages.h"
 #include "render/Tiles.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 int TileShown(const QIcon& icon) {
   const QImage shown = icon.pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32);
   for (int index = 1; index <= render::kTileCount; ++index) {
-    if (shown == qt::TilePicture(index).convertToFormat(QImage::Format_ARGB32)) {
+    if (shown == qt::TileImage(index).convertToFormat(QImage::Format_ARGB32)) {
       return index;
     }
   }
@@ -131,7 +131,7 @@ class MenusTest : public QObject {
 
   void WindowIconIsTheShipFacingUpEnlarged() {
     const QIcon icon = qt::WindowIcon();
-    const QImage tile = qt::TilePicture(render::TileIndex(render::TileKind::Ship, world::Top));
+    const QImage tile = qt::TileImage(render::TileIndex(render::TileKind::Ship, world::Top));
     QSet<QRgb> tileColours;
     for (int y = 0; y < tile.height(); ++y) {
       for (int x = 0; x < tile.width(); ++x) tileColours.insert(tile.pixel(x, y));

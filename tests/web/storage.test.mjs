@@ -1,7 +1,9 @@
 // Levels kept in the browser: two tabs saving side by side keep both levels; a save the
 // storage fails (full, closed, refused, abandoned, silent) ends in the game's I/O error within
 // the deadline and leaves the level kept before as it was; a storage that cannot be read at
-// start makes no later save delete anything; a name that could leave the folder is refused.
+// start makes no later save delete anything; a name that could leave the folder is refused; two
+// tabs saving one new name at the same moment keep both levels or ask; names are one name in
+// whatever Unicode form they are typed.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -127,6 +129,122 @@ test("two tabs of one profile each save a level: both are kept, listed and load 
     assert.equal(firstDifference(await canvasPixels(page), picture), null, name);
   }
   await second.close();
+});
+
+// Presses Save in the open Save dialogs of both pages at one moment, by each page's own clock
+// (one machine's), well after both are armed.
+async function pressSaveTogether(pages) {
+  const at = Date.now() + 400;
+  await Promise.all(pages.map((page) => page.evaluate((when) => {
+    const button = document.querySelector("dialog[open] button[data-name=Save]");
+    setTimeout(() => button.click(), when - Date.now());
+  }, at)));
+}
+
+// What a tab shows once its save has gone as far as it goes alone: "saved" or "asked".
+async function saveOutcome(page, name) {
+  const handle = await page.waitForFunction((file) => {
+    if (document.querySelector("dialog[open].confirm") !== null) return "asked";
+    const status = document.getElementById("PageStatus").textContent;
+    return status === `Saved ${file} in this browser.` ? "saved" : null;
+  }, name);
+  return handle.jsonValue();
+}
+
+test("two tabs that press Save on one new name at the same moment keep the first level and ask the other", async () => {
+  const seed = 17;
+  const first = await browser.page(`?seed=${seed}`);
+  await startAs(first, 2);
+  await freshStorage(first, 2);
+  const second = await browser.context.newPage();
+  await second.goto(browser.address + `?seed=${seed}`);
+  await startAs(second, 2);
+  // The two tabs' levels differ, so the record shows whose level was kept.
+  await placeGun(second, 105, 105);
+  const tabs = [first, second];
+  for (let round = 0; round < 20; ++round) {
+    const name = `race${round}`;
+    for (const tab of tabs) await openSave(tab, name);
+    const downloads = tabs.map((tab) => tab.waitForEvent("download", { timeout: 15000 }).catch(() => null));
+    await pressSaveTogether(tabs);
+    const outcomes = await Promise.all(tabs.map((tab) => saveOutcome(tab, `${name}.txt`)));
+    assert.deepEqual([...outcomes].sort(), ["asked", "saved"], `${name}: ${outcomes}`);
+    const winner = outcomes.indexOf("saved");
+    const loser = tabs[1 - winner];
+    const question = await box(loser);
+    assert.equal(question.title, "Save ToDo List");
+    assert.equal(question.text, `${name}.txt already exists.\nDo you want to replace it?`);
+    // No: the dialog comes back with the name typed, and Cancel leaves the other tab's level.
+    await question.dialog.locator("button[data-name=No]").click();
+    const again = await box(loser);
+    assert.equal(await again.dialog.locator("input[data-name=FileName]").inputValue(), name);
+    await again.dialog.locator("button[data-name=Cancel]").click();
+    assert.deepEqual(await Promise.all(tabs.map((tab) => settle(tab))), [[], []], name);
+    const kept = (await records(first))[`${name}.txt`];
+    const download = await downloads[winner];
+    assert.ok(download !== null, `${name}: the tab that saved offered no download`);
+    assert.deepEqual(Buffer.from(kept), readFileSync(await download.path()), name);
+  }
+  await second.close();
+});
+
+test("a name typed in another Unicode form is the same name, and is asked about", async () => {
+  const page = await browser.page("?seed=18");
+  await startAs(page, 2);
+  await freshStorage(page, 2);
+  const composed = await saveAs(page, "caf\u00e9");
+  assert.deepEqual(composed.boxes, []);
+  const dialog = await openSave(page, "cafe\u0301");
+  await dialog.dialog.locator("button[data-name=Save]").click();
+  const question = await box(page);
+  assert.equal(question.text, "caf\u00e9.txt already exists.\nDo you want to replace it?");
+  await question.dialog.locator("button[data-name=Yes]").click();
+  assert.deepEqual(await settle(page), []);
+  assert.deepEqual(Object.keys(await records(page)), ["caf\u00e9.txt"]);
+});
+
+// Keeps records under the given names in the page's storage, directly, each holding a level's
+// bytes, as another tab or an earlier build of the page might have.
+function putRecords(page, names, bytes) {
+  return page.evaluate(([keys, level]) => new Promise((resolve, reject) => {
+    const request = indexedDB.open("tovalen", 1);
+    request.onupgradeneeded = () => request.result.createObjectStore("levels");
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction("levels", "readwrite");
+      for (const key of keys) transaction.objectStore("levels").put(new Uint8Array(level), key);
+      transaction.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      transaction.onabort = () => reject(transaction.error);
+    };
+  }), [names, Array.from(bytes)]);
+}
+
+test("Load and Save list only the levels the game's filter lets through, and the picker asks for them", async () => {
+  const page = await browser.page("?seed=19");
+  await startAs(page, 2);
+  await freshStorage(page, 2);
+  const level = readFileSync(join(root, "Levels", "03-pinwheel.txt"));
+  await putRecords(page, ["a.txt", "B.TXT", "notes.md", "txt", "a.txt.bak", "plain"], level);
+  const passing = ["B.TXT", "a.txt"];
+
+  const load = await loadDialog(page, true);
+  assert.deepEqual(load.names, passing);
+  assert.equal(await load.dialog.locator("#FromFile").getAttribute("accept"), ".txt");
+  const shipped = await load.dialog.locator('ul[data-folder="/Levels"] li[data-file]').allTextContents();
+  assert.ok(shipped.includes("03-pinwheel.txt"), shipped.join(", "));
+  assert.deepEqual(shipped.filter((name) => !/\.txt$/i.test(name)), []);
+  await page.keyboard.press("Escape");
+  await load.dialog.waitFor({ state: "detached" });
+
+  const save = await openSave(page, "x");
+  const offered = await save.dialog.locator('ul[data-folder="/saved"] li[data-file]').allTextContents();
+  assert.deepEqual(offered, passing);
+  await save.dialog.locator("button[data-name=Cancel]").click();
+  assert.deepEqual(await settle(page), []);
 });
 
 // Ways the storage can fail a save, each set up in the page just before the save, and the
@@ -317,6 +435,8 @@ test("a storage that cannot be read at start is said so, and a save after it del
 const kBadNames = [
   "../Levels/02-two-walls", "../../tmp/evil", "a/b", "/saved", "a\\b", "..\\up", "..", ".",
   "nul\u0000x", "tab\tx", "esc\u001bx", "del\u007fx", "c1\u0085x", "n".repeat(256),
+  // A lone surrogate is no character: it must not be saved as another one.
+  "lone\ud800x", "end\udfff", "\udc00\ud800",
 ];
 
 test("a save name that could leave the folder is refused as an invalid file name, and nothing is written", async () => {

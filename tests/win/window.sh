@@ -6,7 +6,7 @@
 # read-only file shows the error box and leaves that file as it was; the saved level given on
 # the command line is loaded, and --version is answered in a box.
 #
-#   tests/windows/window.sh BUILD ROOT
+#   tests/win/window.sh BUILD ROOT
 #
 # BUILD is the Windows build folder (win/seeded/Tovalen.exe, the copy with a fixed seed, and
 # script/tovalen-script.exe, script/tovalen-form.exe); ROOT the repository. Runs in a fresh
@@ -17,8 +17,8 @@ root=$(realpath "${2:?usage: window.sh BUILD ROOT}")
 display_tag=windows-window
 # shellcheck source=scripts/lib/display.sh
 . "$root/scripts/lib/display.sh"
-# shellcheck source=tests/windows/support/wine.sh
-. "$root/tests/windows/support/wine.sh"
+# shellcheck source=tests/win/support/wine.sh
+. "$root/tests/win/support/wine.sh"
 
 seed=$(<"$build/win/seeded/seed.txt")
 work=$display_work

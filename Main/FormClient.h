@@ -1,11 +1,12 @@
-// Where the form's controls stand in a client area of a given size: at their designed places
-// and sizes when the area is at least the designed 1032 x 748, otherwise all reduced together,
-// so that the field is never cut off. Plain arithmetic, the same rule the Qt window follows.
+// The form's client area at a scale, for every desktop window: where the controls stand when
+// the area is smaller than the designed 1032 x 748 (all reduced together, so that the field is
+// never cut off), and which picture pixel a point of the reduced picture shows. At the designed
+// size or larger everything keeps its designed place and size. Plain arithmetic, no toolkit.
 #pragma once
 
 #include <cstdint>
 
-namespace win {
+namespace Main {
 
 // The scale counts in steps of 1/kFullScale; in whole steps the picture's 800 x 640 stays
 // whole pixels (5 x 4 a step), so the picture keeps its aspect exactly.
@@ -27,4 +28,4 @@ std::int32_t ToPicture(int at, int full, int shown);
 // The screen offset from the picture's corner where a picture pixel's corner is shown.
 int FromPicture(std::int32_t at, int full, int shown);
 
-}  // namespace win
+}  // namespace Main

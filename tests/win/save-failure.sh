@@ -10,8 +10,8 @@ build=$(realpath "$1")
 root=$(realpath "$2")
 # shellcheck source=tests/scenarios/write-level.sh
 source "$root/tests/scenarios/write-level.sh"
-# shellcheck source=tests/windows/support/wine.sh
-source "$root/tests/windows/support/wine.sh"
+# shellcheck source=tests/win/support/wine.sh
+source "$root/tests/win/support/wine.sh"
 
 work=$(mktemp -d)
 trap 'stop_prefix; chmod -R u+w "$work"; rm -rf "$work"' EXIT

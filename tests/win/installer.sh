@@ -10,8 +10,8 @@
 set -euo pipefail
 build=$(realpath "$1")
 root=$(realpath "$2")
-# shellcheck source=tests/windows/support/wine.sh
-source "$root/tests/windows/support/wine.sh"
+# shellcheck source=tests/win/support/wine.sh
+source "$root/tests/win/support/wine.sh"
 
 version=$(sed -n 's/^project(Tovalen VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 setup="$build/Tovalen-$version-setup.exe"
@@ -67,8 +67,8 @@ if [[ -f "$stage/Tovalen.exe" ]]; then
     [[ $stored == *"${count:2:2}${count:0:2}$text"* ]] && found=1
   done
   [[ $found -eq 1 ]] || fail "the shortcut's working folder is not $windows_folder"
-  # shellcheck source=tests/windows/support/start-game.sh
-  source "$root/tests/windows/support/start-game.sh"
+  # shellcheck source=tests/win/support/start-game.sh
+  source "$root/tests/win/support/start-game.sh"
   start_game_from_shortcut "$root" "$build" "$shortcut" ||
     fail "the installed game did not show the field"
 fi

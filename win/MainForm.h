@@ -15,16 +15,17 @@
 #include "Main/Form.h"
 #include "platform/Bitmap.h"
 #include "platform/Services.h"
+#include "win/MenuBuilder.h"
 
 namespace win {
 
-class MainWindow {
+class MainForm {
  public:
   // Creates the window, hidden, with its menus; Show brings it on screen.
-  explicit MainWindow(HINSTANCE instance);
-  ~MainWindow();
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
+  explicit MainForm(HINSTANCE instance);
+  ~MainForm();
+  MainForm(const MainForm&) = delete;
+  MainForm& operator=(const MainForm&) = delete;
 
   HWND Handle() const { return window_; }
   bool Visible() const { return window_ != nullptr && IsWindowVisible(window_) != FALSE; }
@@ -52,7 +53,6 @@ class MainWindow {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-  void BuildMenu(HMENU menu, std::span<const Main::MenuEntry> entries, bool withPictures);
   void Place(int clientWidth, int clientHeight);
   RECT PictureRect() const;
   RECT LabelRect(platform::LabelId which) const;
@@ -67,9 +67,7 @@ class MainWindow {
   HMENU mainMenu_ = nullptr;
   HMENU editMenu_ = nullptr;
   platform::FormEvents* events_ = nullptr;
-  // The form names of the menu items, by command number less kFirstCommand.
-  std::vector<std::string> commands_;
-  std::vector<HBITMAP> menuPictures_;
+  MenuItems menuItems_;
   std::vector<platform::Pixel> pixels_;
   std::array<std::wstring, 2> labels_;
   HFONT labelFont_ = nullptr;

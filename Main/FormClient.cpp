@@ -1,11 +1,11 @@
-// The form's layout at a scale.
-#include "win/Layout.h"
+// The form's client area at a scale.
+#include "Main/FormClient.h"
 
 #include <algorithm>
 
 #include "Main/Form.h"
 
-namespace win {
+namespace Main {
 
 namespace {
 
@@ -22,8 +22,8 @@ std::int32_t Clamped(std::int64_t value) {
 }  // namespace
 
 int ScaleToFit(int width, int height) {
-  const int across = std::max(width, 0) * kFullScale / Main::kFormWidth;
-  const int down = std::max(height, 0) * kFullScale / Main::kFormHeight;
+  const int across = std::max(width, 0) * kFullScale / kFormWidth;
+  const int down = std::max(height, 0) * kFullScale / kFormHeight;
   return std::clamp(std::min(across, down), kSmallestScale, kFullScale);
 }
 
@@ -39,4 +39,4 @@ int FromPicture(std::int32_t at, int full, int shown) {
   return Clamped(FloorDivide(static_cast<std::int64_t>(at) * shown, full));
 }
 
-}  // namespace win
+}  // namespace Main

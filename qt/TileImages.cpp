@@ -1,5 +1,5 @@
 // Bitmaps as Qt images, and the built-in tile pictures.
-#include "qt/TilePictures.h"
+#include "qt/TileImages.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -39,7 +39,7 @@ QImage ToImage(const platform::Bitmap& bitmap) {
   return image;
 }
 
-QImage TilePicture(std::int32_t index) {
+QImage TileImage(std::int32_t index) {
   const std::string path = render::TilePath(index);
   if (path.empty()) return {};
   QFile file(QString::fromStdString(":" + path));
@@ -59,7 +59,7 @@ QImage TilePicture(std::int32_t index) {
 }
 
 QIcon TileIcon(std::int32_t index) {
-  const QImage tile = TilePicture(index);
+  const QImage tile = TileImage(index);
   if (tile.isNull()) return {};
   QIcon icon;
   for (int scale : {1, 2, 3}) icon.addPixmap(Enlarged(tile, tile.width() * scale));
@@ -67,7 +67,7 @@ QIcon TileIcon(std::int32_t index) {
 }
 
 QIcon WindowIcon() {
-  const QImage ship = TilePicture(render::TileIndex(render::TileKind::Ship, world::Top));
+  const QImage ship = TileImage(render::TileIndex(render::TileKind::Ship, world::Top));
   QIcon icon;
   for (int size : {32, 48, 64}) icon.addPixmap(Enlarged(ship, size));
   return icon;

@@ -19,7 +19,7 @@ void CopyPixels(const platform::Bitmap& bitmap, QImage& image);
 // The built-in tile of an image index 1..14 (render::TilePath's file, decoded by our BMP
 // decoder), white made transparent the way the game draws tiles; a null image for any other
 // index.
-QImage TilePicture(std::int32_t index);
+QImage TileImage(std::int32_t index);
 
 // The tile of an image index as a menu item picture: 20 x 20, and 40 and 60 for high-density
 // screens, enlarged pixel for pixel. A null icon for an index outside 1..14.

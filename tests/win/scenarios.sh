@@ -14,8 +14,8 @@ native=${TOVALEN_NATIVE_SCRIPT:-$root/build-test/script/tovalen-script}
 
 # shellcheck source=tests/scenarios/scenario.sh
 source "$root/tests/scenarios/scenario.sh"
-# shellcheck source=tests/windows/support/wine.sh
-source "$root/tests/windows/support/wine.sh"
+# shellcheck source=tests/win/support/wine.sh
+source "$root/tests/win/support/wine.sh"
 
 work=$(mktemp -d)
 trap 'stop_prefix; rm -rf "$work"' EXIT

@@ -1,32 +1,29 @@
 // The main window MainScr.
-#include "win/MainWindow.h"
+#include "win/MainForm.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 #include <utility>
 
+#include "Main/FormClient.h"
 #include "render/Layers.h"
-#include "win/Layout.h"
+#include "win/MenuBuilder.h"
 #include "win/Resources.h"
 #include "win/Text.h"
-#include "win/TileImages.h"
 
 namespace win {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"MainScr";
-constexpr UINT_PTR kFirstCommand = 1000;
 // Posted to the window itself: open EditMenu at the picture point (wParam, lParam); hand the
 // pending level to the game.
 constexpr UINT kPopupEditMenu = WM_APP + 1;
 constexpr UINT kOpenLevel = WM_APP + 2;
 
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
-// The labels' face and designed height in pixels.
-constexpr wchar_t kLabelFace[] = L"Comic Sans MS";
-constexpr int kLabelPixels = 19;
+constexpr int kLabelPixels = Main::kLabelFontPixels;
 // Where the designed size does not fit, the window takes at most this share of the screen's
 // free area, which keeps its frame and title bar on the screen.
 constexpr int kScreenPercent = 90;
@@ -34,17 +31,33 @@ constexpr int kScreenPercent = 90;
 constexpr int kPictureWidth = render::kPictureWidth;
 constexpr int kPictureHeight = render::kPictureHeight;
 
-unsigned Bit(platform::MouseButton button) { return 1u << static_cast<unsigned>(button); }
-
-// A menu caption as Windows shows it: "&" marks a mnemonic, so a caption's own is doubled.
-std::wstring MenuText(std::string_view caption) {
-  std::wstring text;
-  for (wchar_t c : Wide(caption)) {
-    if (c == L'&') text += L'&';
-    text += c;
-  }
-  return text;
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
 }
+
+// The labels' face: the first of the form's label faces installed, else the first, which
+// Windows then stands in for with a face of its own choice.
+std::wstring LabelFace() {
+  const HDC screen = GetDC(nullptr);
+  std::wstring chosen;
+  for (std::string_view family : Main::kLabelFontFamilies) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    const std::wstring face = Wide(family);
+    face.copy(wanted.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+    bool found = false;
+    EnumFontFamiliesExW(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+    if (found) {
+      chosen = face;
+      break;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return chosen.empty() ? Wide(Main::kLabelFontFamilies.front()) : chosen;
+}
+
+unsigned Bit(platform::MouseButton button) { return 1u << static_cast<unsigned>(button); }
 
 BITMAPINFO PictureInfo() {
   BITMAPINFO info{};
@@ -59,7 +72,7 @@ BITMAPINFO PictureInfo() {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance)
+MainForm::MainForm(HINSTANCE instance)
     : pixels_(static_cast<std::size_t>(kPictureWidth) * kPictureHeight, platform::kWhite),
       labels_{Wide(Main::kLivesCaption), Wide(Main::kScoreCaption)} {
   WNDCLASSEXW windowClass{};
@@ -76,55 +89,23 @@ MainWindow::MainWindow(HINSTANCE instance)
   RegisterClassExW(&windowClass);
 
   mainMenu_ = CreateMenu();
-  BuildMenu(mainMenu_, Main::MainMenu1(), false);
+  AddMenus(mainMenu_, Main::MainMenu1(), menuItems_);
   editMenu_ = CreatePopupMenu();
-  BuildMenu(editMenu_, Main::EditMenu(), true);
+  AddMenuEntries(editMenu_, Main::EditMenu(), menuItems_);
 
   window_ = CreateWindowExW(0, kClassName, Wide(Main::kFormCaption).c_str(), kStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, Main::kFormWidth, Main::kFormHeight, nullptr, mainMenu_,
                             instance, this);
 }
 
-MainWindow::~MainWindow() {
+MainForm::~MainForm() {
   if (window_ != nullptr) DestroyWindow(window_);
   DestroyMenu(editMenu_);
-  for (HBITMAP picture : menuPictures_) DeleteObject(picture);
+  for (HBITMAP picture : menuItems_.pictures) DeleteObject(picture);
   if (labelFont_ != nullptr) DeleteObject(labelFont_);
 }
 
-void MainWindow::BuildMenu(HMENU menu, std::span<const Main::MenuEntry> entries,
-                           bool withPictures) {
-  for (const Main::MenuEntry& entry : entries) {
-    if (entry.caption.empty()) {
-      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-      continue;
-    }
-    const std::wstring caption = MenuText(entry.caption);
-    MENUITEMINFOW item{};
-    item.cbSize = sizeof(item);
-    item.fMask = MIIM_STRING | MIIM_ID;
-    item.dwTypeData = const_cast<wchar_t*>(caption.c_str());
-    if (entry.children.empty()) {
-      item.wID = static_cast<UINT>(kFirstCommand + commands_.size());
-      commands_.emplace_back(entry.name);
-    } else {
-      item.fMask |= MIIM_SUBMENU;
-      item.hSubMenu = CreatePopupMenu();
-      // Every menu below the bar may carry pictures; the bar itself shows captions alone.
-      BuildMenu(item.hSubMenu, entry.children, true);
-    }
-    if (withPictures && entry.picture != 0) {
-      if (HBITMAP picture = MenuPicture(entry.picture)) {
-        menuPictures_.push_back(picture);
-        item.fMask |= MIIM_BITMAP;
-        item.hbmpItem = picture;
-      }
-    }
-    InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &item);
-  }
-}
-
-void MainWindow::Show() {
+void MainForm::Show() {
   RECT frame{0, 0, Main::kFormWidth, Main::kFormHeight};
   AdjustWindowRectEx(&frame, kStyle, TRUE, 0);
   MONITORINFO monitor{};
@@ -146,19 +127,19 @@ void MainWindow::Show() {
   Focus();
 }
 
-void MainWindow::OpenLevelLater(std::string path) {
+void MainForm::OpenLevelLater(std::string path) {
   pendingLevel_ = std::move(path);
   PostMessageW(window_, kOpenLevel, 0, 0);
 }
 
-void MainWindow::Present(const platform::Bitmap& picture) {
+void MainForm::Present(const platform::Bitmap& picture) {
   if (picture.Width() != kPictureWidth || picture.Height() != kPictureHeight) return;
   pixels_ = picture.Pixels();
   const RECT shown = PictureRect();
   InvalidateRect(window_, &shown, FALSE);
 }
 
-void MainWindow::SetLabel(platform::LabelId which, std::wstring text) {
+void MainForm::SetLabel(platform::LabelId which, std::wstring text) {
   // The old text's place is cleared as the new one is drawn.
   const RECT before = LabelRect(which);
   InvalidateRect(window_, &before, TRUE);
@@ -167,47 +148,51 @@ void MainWindow::SetLabel(platform::LabelId which, std::wstring text) {
   InvalidateRect(window_, &after, TRUE);
 }
 
-void MainWindow::PopupEditMenu(std::int32_t x, std::int32_t y) {
+void MainForm::PopupEditMenu(std::int32_t x, std::int32_t y) {
   PostMessageW(window_, kPopupEditMenu, static_cast<WPARAM>(static_cast<std::uint32_t>(x)),
                static_cast<LPARAM>(static_cast<std::uint32_t>(y)));
 }
 
-void MainWindow::Close() { PostMessageW(window_, WM_CLOSE, 0, 0); }
+void MainForm::Close() { PostMessageW(window_, WM_CLOSE, 0, 0); }
 
-void MainWindow::Focus() {
+void MainForm::Focus() {
   if (!Visible()) return;
   SetForegroundWindow(window_);
   SetFocus(window_);
 }
 
-RECT MainWindow::PictureRect() const {
-  const int left = Scaled(Main::kPictureLeft, scale_);
-  const int top = Scaled(Main::kPictureTop, scale_);
-  return {left, top, left + Scaled(kPictureWidth, scale_), top + Scaled(kPictureHeight, scale_)};
+RECT MainForm::PictureRect() const {
+  const int left = Main::Scaled(Main::kPictureLeft, scale_);
+  const int top = Main::Scaled(Main::kPictureTop, scale_);
+  return {left, top, left + Main::Scaled(kPictureWidth, scale_),
+          top + Main::Scaled(kPictureHeight, scale_)};
 }
 
-RECT MainWindow::LabelRect(platform::LabelId which) const {
+RECT MainForm::LabelRect(platform::LabelId which) const {
   // From the label's corner to the client area's right edge, one line of its font high.
   RECT client{};
   GetClientRect(window_, &client);
   const int top =
-      Scaled(which == platform::LabelId::Lives ? Main::kLivesTop : Main::kScoreTop, scale_);
-  const int left = Scaled(Main::kLabelLeft, scale_);
-  return {left, top, std::max<LONG>(client.right, left), top + 2 * Scaled(kLabelPixels, scale_)};
+      Main::Scaled(which == platform::LabelId::Lives ? Main::kLivesTop : Main::kScoreTop, scale_);
+  const int left = Main::Scaled(Main::kLabelLeft, scale_);
+  return {left, top, std::max<LONG>(client.right, left),
+          top + 2 * Main::Scaled(kLabelPixels, scale_)};
 }
 
-void MainWindow::Place(int clientWidth, int clientHeight) {
-  const int scale = ScaleToFit(clientWidth, clientHeight);
+void MainForm::Place(int clientWidth, int clientHeight) {
+  const int scale = Main::ScaleToFit(clientWidth, clientHeight);
   if (scale == scale_) return;
   scale_ = scale;
   if (labelFont_ != nullptr) DeleteObject(labelFont_);
-  labelFont_ = CreateFontW(-std::max(Scaled(kLabelPixels, scale_), 1), 0, 0, 0, FW_BOLD, FALSE,
-                           FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH, kLabelFace);
+  static const std::wstring face = LabelFace();
+  labelFont_ = CreateFontW(-std::max(Main::Scaled(kLabelPixels, scale_), 1), 0, 0, 0,
+                           Main::kLabelFontBold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
   InvalidateRect(window_, nullptr, TRUE);
 }
 
-void MainWindow::EraseBackground(HDC dc) const {
+void MainForm::EraseBackground(HDC dc) const {
   // Everything but the picture, which paints all of its own pixels.
   RECT client{};
   GetClientRect(window_, &client);
@@ -218,7 +203,7 @@ void MainWindow::EraseBackground(HDC dc) const {
   RestoreDC(dc, saved);
 }
 
-void MainWindow::Paint(HDC dc) const {
+void MainForm::Paint(HDC dc) const {
   const RECT picture = PictureRect();
   const BITMAPINFO info = PictureInfo();
   const int width = picture.right - picture.left;
@@ -246,12 +231,12 @@ void MainWindow::Paint(HDC dc) const {
   SelectObject(dc, font);
 }
 
-bool MainWindow::OnPicture(POINT client) const {
+bool MainForm::OnPicture(POINT client) const {
   const RECT picture = PictureRect();
   return PtInRect(&picture, client) != FALSE;
 }
 
-void MainWindow::Press(platform::MouseButton button, LPARAM at) {
+void MainForm::Press(platform::MouseButton button, LPARAM at) {
   if (!OnPicture({GET_X_LPARAM(at), GET_Y_LPARAM(at)})) return;
   // The picture keeps the mouse while a button pressed on it is held, so its release arrives
   // wherever it happens, with coordinates outside the picture when it is outside.
@@ -259,22 +244,22 @@ void MainWindow::Press(platform::MouseButton button, LPARAM at) {
   pressed_ |= Bit(button);
 }
 
-void MainWindow::Release(platform::MouseButton button, LPARAM at) {
+void MainForm::Release(platform::MouseButton button, LPARAM at) {
   if ((pressed_ & Bit(button)) == 0) return;
   pressed_ &= ~Bit(button);
   if (pressed_ == 0) ReleaseCapture();
   const RECT picture = PictureRect();
   const std::int32_t x =
-      ToPicture(GET_X_LPARAM(at) - picture.left, kPictureWidth, picture.right - picture.left);
+      Main::ToPicture(GET_X_LPARAM(at) - picture.left, kPictureWidth, picture.right - picture.left);
   const std::int32_t y =
-      ToPicture(GET_Y_LPARAM(at) - picture.top, kPictureHeight, picture.bottom - picture.top);
+      Main::ToPicture(GET_Y_LPARAM(at) - picture.top, kPictureHeight, picture.bottom - picture.top);
   if (events_ != nullptr) events_->OnMouseUp(button, x, y);
 }
 
-void MainWindow::TrackEditMenu(std::int32_t x, std::int32_t y) {
+void MainForm::TrackEditMenu(std::int32_t x, std::int32_t y) {
   const RECT picture = PictureRect();
-  POINT at{picture.left + FromPicture(x, kPictureWidth, picture.right - picture.left),
-           picture.top + FromPicture(y, kPictureHeight, picture.bottom - picture.top)};
+  POINT at{picture.left + Main::FromPicture(x, kPictureWidth, picture.right - picture.left),
+           picture.top + Main::FromPicture(y, kPictureHeight, picture.bottom - picture.top)};
   ClientToScreen(window_, &at);
   // The menu unfolds from the click rightwards and downwards. Its choice comes as WM_COMMAND.
   SetForegroundWindow(window_);
@@ -285,13 +270,13 @@ void MainWindow::TrackEditMenu(std::int32_t x, std::int32_t y) {
   PostMessageW(window_, WM_NULL, 0, 0);
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* self = static_cast<MainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<MainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     // The window's last message: from here on the object has no window.
@@ -302,14 +287,14 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
   return self->Handle(message, wParam, lParam);
 }
 
-LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
       Place(LOWORD(lParam), HIWORD(lParam));
       return 0;
     case WM_GETMINMAXINFO: {
-      RECT smallest{0, 0, Scaled(Main::kFormWidth, kSmallestScale),
-                    Scaled(Main::kFormHeight, kSmallestScale)};
+      RECT smallest{0, 0, Main::Scaled(Main::kFormWidth, Main::kSmallestScale),
+                    Main::Scaled(Main::kFormHeight, Main::kSmallestScale)};
       AdjustWindowRectEx(&smallest, kStyle, TRUE, 0);
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       limits->ptMinTrackSize = {smallest.right - smallest.left, smallest.bottom - smallest.top};
@@ -366,9 +351,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (reinterpret_cast<HWND>(lParam) != window_) pressed_ = 0;
       return 0;
     case WM_COMMAND:
-      if (HIWORD(wParam) == 0 && LOWORD(wParam) >= kFirstCommand) {
-        const std::size_t index = LOWORD(wParam) - kFirstCommand;
-        if (index < commands_.size() && events_ != nullptr) events_->OnMenu(commands_[index]);
+      if (HIWORD(wParam) == 0 && LOWORD(wParam) >= kFirstMenuCommand) {
+        const std::size_t index = LOWORD(wParam) - kFirstMenuCommand;
+        const std::vector<std::string>& names = menuItems_.names;
+        if (index < names.size() && events_ != nullptr) events_->OnMenu(names[index]);
         return 0;
       }
       break;
