@@ -294,7 +294,8 @@ test("the check's report for a shipped level is tovalen-check's, and Watch plays
   const bytes = readFileSync(join(root, "Levels", name));
   const tab = await browser.tab(`?seed=5${levelLink(bytes)}`);
   await startAs(tab, 2);
-  const native = checkNatively(bytes);
+  // The report names the level as the page opened it: from the link.
+  const native = checkNatively(bytes, undefined, "the link's level");
   await press(tab, "#CheckLevel");
   const state = await waitFor(tab, () => ["done", "failed", "cancelled"].includes(document.body.dataset.check) &&
                                          document.body.dataset.check, undefined,
