@@ -421,14 +421,14 @@ test("the service worker keeps the site: with the server gone, a reload starts a
     await own.stopServing();
     assert.equal(await tab.evaluate(() => fetch("not-in-the-site.txt").then(() => "fetched", () => "failed")),
                  "failed");
-    // That failed fetch is the only error: Firefox reports it as one of the page's.
-    own.errors.splice(0);
     await tab.goto(own.address + `?seed=${seed}`);
     await startAs(tab, 1);
     await tab.key("ArrowLeft");
     assert.deepEqual(await settle(tab), transcriptBoxes(native.transcript).slice(1));
     assert.equal(firstDifference(await canvasPixels(tab), expected), null);
-    assert.deepEqual(own.errors, []);
+    // That failed fetch is the only error: Firefox reports it as one of the page's, at a time
+    // of its own choosing.
+    assert.deepEqual(own.errors.filter((error) => !error.includes("not-in-the-site.txt")), []);
   } finally {
     await own.close();
   }
