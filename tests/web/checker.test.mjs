@@ -13,7 +13,7 @@ import {
 } from "./checker-support.mjs";
 import {
   answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, kWait,
-  openBrowser, pagePoint, root, runNative, settle, startAs, transcriptBoxes, transcriptLabel,
+  openBrowser, pagePoint, play, root, runNative, settle, startAs, transcriptBoxes, transcriptLabel,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -236,16 +236,6 @@ test("Restart after a death puts back the level as loaded, with its lives, score
   assert.deepEqual(await labels(), atLoad);
 });
 
-// Plays the letters as a player's keys, pressing OK on each box; the boxes' texts.
-async function play(page, letters) {
-  const keys = { U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight", C: "c", V: "v", G: "g" };
-  const shown = [];
-  for (const letter of letters) {
-    await page.keyboard.press(keys[letter]);
-    shown.push(...(await settle(page)));
-  }
-  return shown;
-}
 
 test("a player's own win and a checked win as links play the same win in a fresh profile", async () => {
   const page = await openLevel(browser, shipped("01-first-shot.txt"));

@@ -615,24 +615,9 @@ export async function settle(tab, timeout = kWait) {
   }
 }
 
-// The canvas's pixels as 0xRRGGBB numbers, row by row.
-export async function canvasPixels(tab) {
-  const encoded = await tab.evaluate(() => {
-    const canvas = document.getElementById("M");
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = "";
-    for (let i = 0; i < data.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    }
-    return btoa(text);
-  });
-  const bytes = Buffer.from(encoded, "base64");
-  const pixels = new Uint32Array(bytes.length / 4);
-  for (let i = 0; i < pixels.length; ++i) {
-    pixels[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
-  }
-  return pixels;
-}
+// The canvas's pixels as 0xRRGGBB numbers, row by row: read as the Chromium tests read them,
+// through the tab's evaluate.
+export { canvasPixels } from "./support.mjs";
 
 // A page point inside picture pixel (x, y) at the canvas's scale: a whole one where the pixel
 // holds one clear of its edges (an engine may round a point to whole pixels), else its centre.

@@ -14,7 +14,7 @@ import { inflateRawSync } from "node:zlib";
 import { checkInPage } from "./checker-support.mjs";
 import {
   answer, box, browserForFile, canvasPixels, choosePlaceGunRight, dismiss, firstDifference,
-  openBrowser, root, settle, startAs,
+  openBrowser, play, root, settle, startAs,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -24,16 +24,6 @@ const kWonMessage = "Well Done You Have Won!!!";
 // A win of 01 that is not its shortest: the fire marks toggled first.
 const kOwnWin = "GUUUUUUCUUUUUUUUUU";
 
-// Plays link letters as a player's keys, pressing OK on each box; the boxes' texts.
-async function play(page, letters) {
-  const keys = { U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight", C: "c", V: "v", G: "g" };
-  const shown = [];
-  for (const letter of letters) {
-    await page.keyboard.press(keys[letter]);
-    shown.push(...(await settle(page)));
-  }
-  return shown;
-}
 
 // A page started in the version given, with nothing saved and no record in its browser.
 async function freshPage(version, query = "?seed=5") {

@@ -140,6 +140,17 @@ export async function startAs(page, version) {
   await page.waitForFunction(() => document.body.dataset.ready === "true");
 }
 
+// Plays link letters as a player's keys, pressing OK on each box; the boxes' texts.
+export async function play(page, letters) {
+  const keys = { U: "ArrowUp", D: "ArrowDown", L: "ArrowLeft", R: "ArrowRight", C: "c", V: "v", G: "g" };
+  const shown = [];
+  for (const letter of letters) {
+    await page.keyboard.press(keys[letter]);
+    shown.push(...(await settle(page)));
+  }
+  return shown;
+}
+
 // The canvas's pixels as 0xRRGGBB numbers, row by row.
 export async function canvasPixels(page) {
   // The bytes cross as one base64 string: a plain array of two million numbers is slow to pass.
