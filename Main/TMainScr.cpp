@@ -159,6 +159,7 @@ void TMainScr::FormShow() {
   services_.FocusWindow();
   render::CreateLayers(layers_);
   world::StartLevel(world_, random_, *this);
+  ++levelsOpened_;
 }
 
 void TMainScr::Exit1Click() { services_.Close(); }
@@ -171,7 +172,10 @@ void TMainScr::PosCheck(world::World& world) { world::PosCheck(world, *this); }
 void TMainScr::killship(world::World& world) { world::killship(world, *this); }
 
 void TMainScr::NewGame1Click() {
-  WithRollback([this] { world::NewGame(world_, random_, *this); });
+  WithRollback([this] {
+    world::NewGame(world_, random_, *this);
+    ++levelsOpened_;
+  });
 }
 
 // --- the editor -----------------------------------------------------------------------------
@@ -194,6 +198,7 @@ void TMainScr::New1Click() {
     return;
   }
   editor::NewMap(world_, random_, *this);
+  ++levelsOpened_;
 }
 
 void TMainScr::GunRight1Click() {
@@ -280,7 +285,7 @@ void TMainScr::LoadLevel(const std::string& path) {
   world_.LivesShown = world_.ShipLives;
   UpdateM();
   LivesLabel();
-  ++levelsLoaded_;
+  ++levelsOpened_;
 }
 
 void TMainScr::PutBack(const world::World& kept) {

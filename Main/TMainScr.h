@@ -51,8 +51,10 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   // played on the ground and with the score already on screen. The file is read and converted
   // whole before anything is stored, so a bad file leaves world and picture as they were.
   void LoadLevel(const std::string& path);
-  // How many levels LoadLevel has loaded since the window was made.
-  std::uint64_t LevelsLoaded() const { return levelsLoaded_; }
+  // How many levels the game has opened afresh since the window was made: the start's level,
+  // each one LoadLevel loaded, and each New Game and New Map made. A front end's Restart goes
+  // back to the last of them.
+  std::uint64_t LevelsOpened() const { return levelsOpened_; }
   // How many times the game has been won (the win's message shown) since the window was made.
   std::uint64_t Wins() const { return wins_; }
   // Puts back a world kept earlier (a front end's restart or the end of a replay), all of it
@@ -141,7 +143,7 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   world::World world_;
   render::Layers layers_;
   std::array<std::string, 2> labels_;
-  std::uint64_t levelsLoaded_ = 0;
+  std::uint64_t levelsOpened_ = 0;
   std::uint64_t wins_ = 0;
 };
 

@@ -31,11 +31,12 @@ namespace {
 struct Game {
   web::WebServices services;
   Main::TMainScr form;
-  // The restart point: the world as the last level loaded left it, or as it was when the page
-  // last checked the level, and a number that changes each time it is taken.
+  // The restart point: the world as the level last opened (the start's, a Load, a link, New
+  // Game, New Map) began, and a number that changes each time a level is opened. Nothing else
+  // moves it: not a check, not a replay.
   world::World restart;
   std::uint32_t restartSerial = 0;
-  std::uint64_t loadsSeen = 0;
+  std::uint64_t opensSeen = 0;
   // The world before a replay of keys started, put back when it stops.
   world::World beforeReplay;
   explicit Game(std::optional<std::uint32_t> seed) : form(services, seed) {}
@@ -57,8 +58,8 @@ void Handle(Event&& event) {
   Game* game = TheGame().get();
   if (game == nullptr) return;
   event(game->form);
-  if (game->form.LevelsLoaded() != game->loadsSeen) {
-    game->loadsSeen = game->form.LevelsLoaded();
+  if (game->form.LevelsOpened() != game->opensSeen) {
+    game->opensSeen = game->form.LevelsOpened();
     game->KeepRestartPoint();
   }
 }
@@ -246,28 +247,32 @@ EMSCRIPTEN_KEEPALIVE void tovalen_open_level(const char* path) {
   Handle([&file](Main::TMainScr& form) { form.OnOpenLevel(file); });
 }
 
-// Writes the level as it stands now to path, exactly as Save would; 1 when written.
-EMSCRIPTEN_KEEPALIVE int tovalen_write_level(const char* path) {
+// Writes the level to path exactly as Save would: as it stands now, or (opened 1) as it was
+// when last opened, the restart point; 1 when written.
+EMSCRIPTEN_KEEPALIVE int tovalen_write_level(const char* path, int opened) {
   Game* game = TheGame().get();
-  if (game == nullptr) return 0;
+  if (game == nullptr || (opened != 0 && game->restartSerial == 0)) return 0;
   try {
-    editor::WriteLevel(path, game->form.World());
+    editor::WriteLevel(path, opened != 0 ? game->restart : game->form.World());
     return 1;
   } catch (const platform::Error&) {
     return 0;
   }
 }
 
-// The number of the restart point: it changes when a level is loaded (from Load, a file or a
-// link) and when the page checks the level; 0 before the first.
+// The number of the restart point: it changes each time a level is opened (the start's, Load,
+// a file or a link, New Game, New Map); 0 before the first.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tovalen_restart_point() {
   Game* game = TheGame().get();
   return game == nullptr ? 0 : game->restartSerial;
 }
 
-// The world as it stands becomes the restart point (the page checks this level).
-EMSCRIPTEN_KEEPALIVE void tovalen_keep_restart_point() {
-  if (Game* game = TheGame().get()) game->KeepRestartPoint();
+// 1 when the try is over in the game version: won, or no lives left, so that no key plays on.
+EMSCRIPTEN_KEEPALIVE int tovalen_try_over() {
+  const Game* game = TheGame().get();
+  if (game == nullptr) return 0;
+  const world::World& world = game->form.World();
+  return world.GameVersion == world::GameVersionGame && world.ShipLives < 1 ? 1 : 0;
 }
 
 // Puts back the restart point, with its lives, score and zones toggle; 0 when there is none.
@@ -285,12 +290,12 @@ EMSCRIPTEN_KEEPALIVE int tovalen_replay_begin(const char* path) {
   Game* game = TheGame().get();
   if (game == nullptr) return 0;
   game->beforeReplay = game->form.World();
-  const std::uint64_t loads = game->form.LevelsLoaded();
+  const std::uint64_t opens = game->form.LevelsOpened();
   const std::string file(path);
   game->form.World().GameVersion = world::GameVersionGame;
   game->form.OnOpenLevel(file);
-  game->loadsSeen = game->form.LevelsLoaded();
-  if (game->loadsSeen != loads) return 1;
+  game->opensSeen = game->form.LevelsOpened();
+  if (game->opensSeen != opens) return 1;
   game->form.World() = game->beforeReplay;
   return 0;
 }

@@ -1,19 +1,21 @@
 // The check panel, the level designer's loop under the page's header: "Check this level" runs the
 // level checker in a Web Worker on the bytes Save would write and shows its report, naming the
 // level by what it is, in a panel over the page that the player closes and opens again with
-// "Report"; "Watch" replays the win it found through the game's own key-downs; "Restart" puts
-// back the level last loaded or checked; "Copy a link to this win" shares a level with the key
-// presses that win it. Whoever listens (the levels panel) is told of each new try and each win
-// that counts; the panel also finds the shortest win of a level, in a worker of its own, for
-// the levels panel.
-// The body's data-check and data-watch tell where a check and a replay are (the tests wait on
-// them); nothing of the page reads them.
+// "Report". During a try in the game version it checks the try from where it stands; in the
+// editor, or once the try is won or out of lives, the level as opened. "Watch" replays the win
+// it found (web/replay.js); "Restart" puts back the level as last opened (the start's, Load, a
+// link, New Game), whatever a check or a replay did since; "Copy a link to this win" shares a
+// level with the key presses that win it. Whoever listens (the levels panel) is told of each
+// new try and each win that counts; the panel also finds the shortest win of a level, in a
+// worker of its own, for the levels panel.
+// The body's data-check tells where a check is (the tests wait on it); nothing of the page
+// reads it.
 import { kMostLinkKeys } from "./links.js";
+import { createReplay } from "./replay.js";
 
 // The name of the file the worker checks; the report's lines begin with it, and the panel
 // names the level by what it is instead (levelName).
 const kCheckedName = "level.txt";
-const kTurnDelay = 200;
 
 const element = (id) => document.getElementById(id);
 const number = (value) => value.toLocaleString("en-US");
@@ -27,25 +29,25 @@ const controls = {
 const panel = element("CheckReportPanel");
 const checkStatus = element("CheckStatus");
 const report = element("CheckReport");
-const watchStatus = element("WatchStatus");
 
 // What the panel works with, given once by createCheckPanel: the game (web/game.js), the input
-// (web/input.js), the links (web/links.js), the form's description, and openedName(), the name
-// of the file last chosen in Load's dialog (web/dialogs.js).
+// (web/input.js), the links (web/links.js), the form's description, the form on the page
+// (web/form.js), and openedName(), the name of the file last chosen in Load's dialog
+// (web/dialogs.js).
 let game = null;
-let input = null;
 let links = null;
 let form = null;
 let openedName = () => null;
 let keepsLevel = new Set();
-const levelBytes = (name) => game.levelBytes(form.folders.link + "/" + name);
+let replay = null;
+// The level as it stands, or as last opened when opened is true.
+const levelBytes = (name, opened = false) =>
+  game.levelBytes(form.folders.link + "/" + name, opened);
 
 // {bytes, keys}: a level file and the link letters that win it, or null.
 let win = null;
 // The wins of the last check or link: {bytes, shortest, safest} in link letters.
 let found = null;
-// The replay under way: {keys, at, paused, timer, busy, input}, or null.
-let watch = null;
 let worker = null;
 let checking = false;
 // The game's count of wins when last looked at.
@@ -62,7 +64,7 @@ const tries = [];
 const opened = { name: null, bytes: null };
 
 function openedAs(kind, value) {
-  opened.bytes = levelBytes("opened.txt");
+  opened.bytes = levelBytes("opened.txt", true);
   if (kind === "link") {
     opened.name = "the link's level";
   } else if ((kind === "menu" && value === "Load1") || kind === "open") {
@@ -86,11 +88,21 @@ function levelName(bytes) {
   return opened.name ?? "the new game's level";
 }
 
-// The checker's lines, each beginning with the checked file's name, with the level's own.
-function named(lines, name) {
+// The checker's lines, each beginning with the checked file's name, with the level's own. A
+// check from where the try stands says so first, and a search that finds no win reads as no
+// win from here, not as a level that cannot be won.
+function named(lines, name, fromHere) {
   const prefix = kCheckedName + ": ";
-  return lines.map((line) => (line.startsWith(prefix) ? name + ": " + line.slice(prefix.length)
-                                                       : line));
+  const verdict = name + ": not winnable: no win possible";
+  const shown = lines.map((line) => {
+    const own = line.startsWith(prefix) ? name + ": " + line.slice(prefix.length) : line;
+    return fromHere && own.startsWith(verdict) ? name + ": no win from here" +
+                                                     own.slice(verdict.length)
+                                               : own;
+  });
+  if (!fromHere) return shown;
+  return ["Checked from here: your try as it stands, not the level as opened (Restart goes " +
+              "back to that).", ...shown];
 }
 
 function offerWin(bytes, keys) {
@@ -113,12 +125,9 @@ function afterEvent(kind, value) {
   const wins = game.wins();
   const won = wins !== winsSeen;
   winsSeen = wins;
-  if (watch) return;
-  // New Game makes a level of its own without a load.
-  if (game.restartPoint() !== attempt.point || (kind === "menu" && value === "NewGame1")) {
-    openedAs(kind, value);
-  }
+  if (replay.playing()) return;
   if (game.restartPoint() !== attempt.point) {
+    openedAs(kind, value);
     newAttempt();
   } else if (kind === "key") {
     const letter = links.letters.letterOf(value);
@@ -158,15 +167,15 @@ function finishCheck(state) {
   updateButtons();
 }
 
-function showReport(bytes, name, { lines, status, linkKeys, safestLinkKeys }) {
-  report.textContent = named(lines, name).join("\n");
+function showReport(bytes, name, fromHere, { lines, status, linkKeys, safestLinkKeys }) {
+  report.textContent = named(lines, name, fromHere).join("\n");
   found = { bytes, shortest: linkKeys, safest: safestLinkKeys };
   checkStatus.textContent = "tovalen-check reports (exit status " + status + "):";
   if (linkKeys !== null) offerWin(bytes, linkKeys);
   finishCheck("done");
 }
 
-function search(bytes, name) {
+function search(bytes, name, fromHere) {
   document.body.dataset.check = "running";
   checkStatus.textContent = "Checking\u2026";
   controls.cancel.hidden = false;
@@ -181,7 +190,7 @@ function search(bytes, name) {
     }
     worker.terminate();
     worker = null;
-    showReport(bytes, name, event.data.report);
+    showReport(bytes, name, fromHere, event.data.report);
   };
   worker.onerror = (event) => {
     event.preventDefault();
@@ -194,19 +203,27 @@ function search(bytes, name) {
   worker.postMessage({ name: kCheckedName, bytes });
 }
 
+// What a check checks: during a try in the game version the try as it stands (from here),
+// unless it is still where the level began; in the editor the level being edited; once the try
+// is won or out of lives, where no key plays on, the level as opened.
+function checkedLevel() {
+  const over = game.tryOver();
+  const bytes = levelBytes("checked.txt", over);
+  const fromHere = !over && game.version() === 1 && bytes !== null &&
+                   !sameBytes(bytes, levelBytes("opened.txt", true));
+  return { bytes, fromHere };
+}
+
 async function check() {
-  if (checking || watch || !game.running()) return;
+  if (checking || replay.playing() || !game.running()) return;
   checking = true;
   updateButtons();
   let bytes = null;
   let name = null;
+  let fromHere = false;
   await game.send(() => {
-    bytes = levelBytes("checked.txt");
-    if (bytes === null) return;
-    name = levelName(bytes);
-    // The level as checked is where Restart goes back to, and a new try starts from it.
-    game.keepRestartPoint();
-    newAttempt();
+    ({ bytes, fromHere } = checkedLevel());
+    if (bytes !== null) name = levelName(bytes);
   });
   showPanel(true);
   report.textContent = "";
@@ -216,7 +233,7 @@ async function check() {
     finishCheck("failed");
     return;
   }
-  search(bytes, name);
+  search(bytes, name, fromHere);
 }
 
 // A search is stopped by ending its worker; the next check starts a new one.
@@ -228,91 +245,18 @@ function cancel() {
   finishCheck("cancelled");
 }
 
-function setWatchState(state) {
-  if (state) {
-    document.body.dataset.watch = state;
-  } else {
-    delete document.body.dataset.watch;
-  }
-  element("MainScr").inert = Boolean(state);
-  updateButtons();
-}
-
-function showTurn() {
-  watchStatus.textContent = "Turn " + number(watch.at) + " of " + number(watch.keys.length) +
-      (watch.at === watch.keys.length ? ": the keys are all played." : "");
-}
-
-// Plays the next key through the game, as the player's key-down would reach it; the next turn
-// follows once the game has shown everything this one brought.
-async function turn() {
-  if (watch === null || watch.busy || watch.at >= watch.keys.length) return;
-  watch.busy = true;
-  const played = watch;
-  const given = played.input.key(links.letters.codeOf(played.keys[played.at]));
-  if (given === null) {
-    // The game cannot take the key yet (a box of the page's own is open): it is tried again.
-    watch.busy = false;
-    if (!watch.paused) watch.timer = setTimeout(turn, kTurnDelay);
-    return;
-  }
-  await given;
-  if (watch !== played) return;
-  watch.busy = false;
-  ++watch.at;
-  showTurn();
-  if (watch.at === watch.keys.length) {
-    setWatchState("done");
-  } else if (!watch.paused) {
-    watch.timer = setTimeout(turn, kTurnDelay);
-  }
-}
-
 async function startWatch(keys) {
-  if (watch || checking || found === null || keys === null) return;
+  if (replay.playing() || checking || found === null || keys === null) return;
   const bytes = found.bytes;
-  const path = form.folders.link + "/watched.txt";
-  let loaded = false;
-  await game.send(async () => {
-    game.files.write(path, bytes);
-    loaded = await game.replayBegin(path);
-  });
-  if (!loaded) return;
-  watch = { keys, at: 0, paused: false, timer: null, busy: false, input: input.hold() };
+  if (!(await replay.start(bytes, keys))) return;
   offerWin(bytes, keys);
   showPanel(true);
-  setWatchState("playing");
-  showTurn();
-  watch.timer = setTimeout(turn, kTurnDelay);
-}
-
-function pause() {
-  if (watch === null || watch.at === watch.keys.length) return;
-  watch.paused = !watch.paused;
-  clearTimeout(watch.timer);
-  setWatchState(watch.paused ? "paused" : "playing");
-  if (!watch.paused) watch.timer = setTimeout(turn, kTurnDelay);
-}
-
-function step() {
-  if (watch !== null && watch.paused) turn();
-}
-
-// Stops the replay and puts back the level as it was before it.
-async function stop() {
-  if (watch === null) return;
-  clearTimeout(watch.timer);
-  watch.input.end();
-  watch = null;
-  await game.send(game.replayEnd);
-  watchStatus.textContent = "";
-  setWatchState(null);
 }
 
 // Replays a win of a level someone else names (the levels panel's "Watch my best"), as Watch
 // replays the check's.
 function watchWin(bytes, keys) {
-  if (watch || checking || links.letters.problem(keys) !== null) return;
+  if (replay.playing() || checking || links.letters.problem(keys) !== null) return;
   found = { bytes, shortest: keys, safest: null };
   updateButtons();
   startWatch(keys);
@@ -358,7 +302,7 @@ function shortestWin(bytes) {
 }
 
 async function restart() {
-  if (watch || !game.running()) return;
+  if (replay.playing() || !game.running() || game.version() !== 1) return;
   await game.send(async () => {
     await game.restart();
     newAttempt();
@@ -374,10 +318,13 @@ function showPanel(shown) {
 
 function updateButtons() {
   const ready = game.running();
-  const watching = watch !== null;
-  const done = watching && watch.at === watch.keys.length;
+  const watched = replay.state();
+  const watching = watched !== null;
+  const done = watching && watched.done;
   controls.check.disabled = !ready || checking || watching;
-  controls.restart.disabled = !ready || watching || game.restartPoint() === 0;
+  // The editor has no try to restart, and going back would lose the designer's changes.
+  controls.restart.disabled = !ready || watching || game.restartPoint() === 0 ||
+                              game.version() !== 1;
   controls.copyWin.disabled = !ready || win === null;
   controls.showReport.disabled = !panel.hidden || checkStatus.textContent === "";
   controls.showReport.setAttribute("aria-expanded", String(!panel.hidden));
@@ -387,17 +334,20 @@ function updateButtons() {
   controls.watchSafest.hidden = found === null || found.safest === null;
   controls.watchSafest.disabled = !canWatch;
   for (const name of ["pause", "step", "stop"]) controls[name].hidden = !watching;
-  controls.pause.textContent = watching && watch.paused ? "Play" : "Pause";
+  controls.pause.textContent = watching && watched.paused ? "Play" : "Pause";
   controls.pause.disabled = done;
-  controls.step.disabled = !watching || !watch.paused || done;
+  controls.step.disabled = !watching || !watched.paused || done;
+  controls.stop.textContent = done ? "Back now" : "Stop";
 }
 
 // A button gives the focus back once pressed, so that the player's keys go to the game.
 export function createCheckPanel(parts) {
-  ({ game, input, links, form, openedName } = parts);
+  ({ game, links, form, openedName } = parts);
+  const { input, view } = parts;
   keepsLevel = new Set(form.keepsLevel);
+  replay = createReplay({ game, input, links, form, view, changed: updateButtons });
   const handlers = {
-    check, cancel, restart, pause, step, stop,
+    check, cancel, restart, pause: replay.pause, step: replay.step, stop: replay.stop,
     // Within the press, as showLink must be.
     copyWin: () => win && links.showLink(links.levelLink(win.bytes, win.keys)),
     watch: () => startWatch(found && found.shortest),
@@ -428,6 +378,6 @@ export function createCheckPanel(parts) {
     shortestWin,
     stopShortest,
     // Stops a replay that is playing, if one is, and settles once the level before it is back.
-    stopWatch: stop,
+    stopWatch: replay.stop,
   };
 }

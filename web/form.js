@@ -2,9 +2,10 @@
 // ScoreL, the header's version and status line, and the page shown once the game has ended.
 const element = (id) => document.getElementById(id);
 
-// The version chosen at start, in the header and in the page's title.
-function showVersion(version) {
-  const name = { 1: "Game", 2: "Level editor" }[version];
+// The version chosen at start, in the header and in the page's title; "Watching" instead while
+// a replay plays, whichever version it plays in.
+function showVersion(version, watching = false) {
+  const name = watching ? "Watching" : { 1: "Game", 2: "Level editor" }[version];
   if (name === undefined) return;
   element("PageVersion").textContent = name;
   document.title = "Tovalen \u2013 " + name;

@@ -115,15 +115,16 @@ export const restart = () => later("tovalen_restart");
 export const replayBegin = async (path) =>
   (await later("tovalen_replay_begin", ["string"], [path])) === 1;
 export const replayEnd = () => later("tovalen_replay_end");
-export const keepRestartPoint = () => now("tovalen_keep_restart_point");
-// The number of the restart point: it changes when a level is loaded and when the page checks
-// the level; 0 before the first.
+// The number of the restart point: it changes each time a level is opened (the start's, Load,
+// a link, New Game, New Map); 0 before the first.
 export const restartPoint = () => now("tovalen_restart_point");
+// Whether the try is over in the game version: won, or no lives left.
+export const tryOver = () => now("tovalen_try_over") === 1;
 // How many times the game has been won so far.
 export const wins = () => now("tovalen_wins");
-// The level as it stands now, exactly as Save would write it, written to path; null if it
-// cannot be.
-export function levelBytes(path) {
-  if (now("tovalen_write_level", ["string"], [path]) !== 1) return null;
+// The level exactly as Save would write it, written to path: as it stands now, or as it was
+// when last opened (Restart's level) when opened is true; null if it cannot be.
+export function levelBytes(path, opened = false) {
+  if (now("tovalen_write_level", ["string", "number"], [path, opened ? 1 : 0]) !== 1) return null;
   return program.FS.readFile(path);
 }

@@ -130,6 +130,13 @@ function onKeyDown(event) {
   }
   if (menus.key(event)) return;
   if (event.target.closest && event.target.closest("#PageHeader, #CheckPanel, #Ended")) return;
+  // While a replay holds the input, the player's keys are the replay's own controls.
+  if (held !== null) {
+    if (!event.ctrlKey && !event.altKey && !event.metaKey && held.keys(event.code)) {
+      event.preventDefault();
+    }
+    return;
+  }
   const code = keyCode(event.code, event.key);
   if (code === null || !mayTake(null)) return;
   // Browser shortcuts (with Control or Meta, and the function keys) still work as well.
@@ -170,9 +177,10 @@ export function createInput(parts) {
     // ("release", null), ("menu", name) or ("open", path).
     subscribe: (listener) => listeners.push(listener),
     // Gives a replay the input to itself until end(): its key(code) is the only one the game
-    // takes.
-    hold() {
-      const holder = {};
+    // takes, and each key the player presses meanwhile goes to keys(code), which says whether
+    // it used it.
+    hold(keys = () => false) {
+      const holder = { keys };
       held = holder;
       return {
         key: (code) => key(code, holder),

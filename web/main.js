@@ -58,7 +58,8 @@ function createParts(game, form) {
   const input = createInput({ game, menus, form: view });
   const message = (text, error) => boxes.message(form.title, text, error);
   const links = createLinks({ game, form, message, say });
-  const panel = createCheckPanel({ game, input, links, form, openedName: dialogs.openedName });
+  const panel = createCheckPanel({ game, input, links, form, view,
+                                    openedName: dialogs.openedName });
   return { view, boxes, dialogs, input, links, panel };
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "Main/Form.h"
 #include "Main/TMainScr.h"
@@ -233,7 +236,6 @@ TEST(TMainScr, PutBackRestoresAKeptWorldAndItsPicture) {
   Game game;
   game.services.QueueFile("Levels/03-pinwheel.txt");
   game.form.OnMenu("Load1");
-  ASSERT_EQ(game.form.LevelsLoaded(), 1u);
   const world::World kept = game.World();
   const platform::Bitmap picture = game.services.Picture();
   const Lines labels = {"label Lives \"" + game.form.LabelText(LabelId::Lives) + "\"",
@@ -248,9 +250,54 @@ TEST(TMainScr, PutBackRestoresAKeptWorldAndItsPicture) {
   EXPECT_EQ(game.World(), kept);
   EXPECT_EQ(game.services.Picture(), picture);
   EXPECT_EQ(game.services.Transcript(), labels);
-  game.services.QueueFile("Levels/missing.txt");
-  game.form.OnMenu("Load1");
-  EXPECT_EQ(game.form.LevelsLoaded(), 1u);
+}
+
+// What opens a level afresh, where a front end's Restart goes back to: the start, a Load, New
+// Game and New Map; a failed or cancelled one, play, a menu item that keeps the level and a put
+// back world do not.
+TEST(TMainScr, LevelsOpenedCountsEachLevelStartedAfresh) {
+  struct Case {
+    const char* what;
+    const char* version;
+    std::function<void(Game&)> event;
+    std::uint64_t opened;
+  };
+  const auto load = [](const char* path) {
+    return [path](Game& game) {
+      game.services.QueueFile(std::string(path));
+      game.form.OnMenu("Load1");
+    };
+  };
+  const auto newGame = [](std::vector<const char*> answers) {
+    return [answers](Game& game) {
+      for (const char* answer : answers) game.services.QueueAnswer(answer);
+      game.form.OnMenu("NewGame1");
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a Load", "1", load("Levels/03-pinwheel.txt"), 1},
+      {"a Load of a missing file", "1", load("Levels/missing.txt"), 0},
+      {"a cancelled Load", "1", [](Game& game) {
+         game.services.QueueFile(std::nullopt);
+         game.form.OnMenu("Load1");
+       }, 0},
+      {"New Game", "1", newGame({"10", "3", "1", "1", "2", "2", "1", "2"}), 1},
+      {"New Game refused part-way", "1", newGame({"10", "3", "1", "1", "2", "2", "1", "big"}), 0},
+      {"New Map", "2", [](Game& game) { game.form.OnMenu("New1"); }, 1},
+      {"New Map in the game version", "1", [](Game& game) { game.form.OnMenu("New1"); }, 0},
+      {"keys", "1", [](Game& game) {
+         for (int i = 0; i < 3; ++i) game.form.OnKeyDown(world::KeyUp);
+       }, 0},
+      {"Help", "1", [](Game& game) { game.form.OnMenu("HowtoPlay1"); }, 0},
+      {"a world put back", "1", [](Game& game) { game.form.PutBack(game.World()); }, 0},
+  };
+  for (const Case& test : cases) {
+    Game game(test.version);
+    // The start's level is the first.
+    ASSERT_EQ(game.form.LevelsOpened(), 1u) << test.what;
+    test.event(game);
+    EXPECT_EQ(game.form.LevelsOpened(), 1u + test.opened) << test.what;
+  }
 }
 
 // The menu items the form marks as keeping the level (a front end lets a shared try go on
@@ -290,7 +337,7 @@ TEST(TMainScr, WinsCountTheWinsShown) {
   Game game;
   game.services.QueueFile("Levels/01-first-shot.txt");
   game.form.OnMenu("Load1");
-  ASSERT_EQ(game.form.LevelsLoaded(), 1u);
+  ASSERT_EQ(game.form.LevelsOpened(), 2u);
   std::vector<std::uint16_t> keys(6, world::KeyUp);
   keys.push_back(world::KeyC);
   keys.insert(keys.end(), 10, world::KeyUp);

@@ -13,7 +13,8 @@ import {
 } from "./checker-support.mjs";
 import {
   answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, kWait,
-  openBrowser, pagePoint, play, root, runNative, settle, startAs, transcriptBoxes, transcriptLabel,
+  openBrowser, pagePoint, play, replayEndOrBox, root, runNative, settle, startAs, transcriptBoxes,
+  transcriptLabel,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -38,16 +39,20 @@ async function expectNativeReport(page, what, name) {
 }
 
 // Waits for the replay to play all its keys, pressing OK on each box on the way; the boxes'
-// texts in order.
+// texts in order. The picture the replay ended on is kept for canvasPixels(page, true).
 async function watchToEnd(page) {
   const texts = [];
   for (;;) {
-    await page.waitForFunction(() => document.querySelector("dialog[open]") !== null ||
-                                     document.body.dataset.watch === "done", null,
-                               { timeout: 60000 });
-    if (await page.locator("dialog[open]").count() === 0) return texts;
+    const state = await page.waitForFunction(replayEndOrBox, null, { timeout: 60000 });
+    if (await state.jsonValue() === "done") return texts;
     texts.push((await dismiss(page)).text);
   }
+}
+
+// Waits for the game to be the player's again after a replay.
+function handedBack(page) {
+  return page.waitForFunction(() => !document.body.dataset.watch &&
+                                    document.body.dataset.busy === "false");
 }
 
 // Places something from the editor's pop-up on the cell under picture point (x, y).
@@ -112,9 +117,9 @@ test("Cancel stops a long search, and the page answers keys during it and at onc
   await page.waitForFunction(() => document.body.dataset.busy === "false", null, { timeout: 2000 });
   assert.notEqual(firstDifference(await canvasPixels(page), before), null);
   assert.equal(await page.locator("#Lives").textContent(), lives);
-  // A new check runs in a new worker. The keys played since have changed the level, which the
-  // check would take as it stands and may decide at once; Restart puts back the level checked,
-  // whose search is as long as before.
+  // A new check runs in a new worker. The keys played since have moved the try, which the check
+  // would take from where it stands and may decide at once; Restart puts back the level as
+  // opened, whose search is as long as before.
   await page.locator("#Restart").click();
   assert.deepEqual(await settle(page), []);
   await page.locator("#CheckLevel").click();
@@ -142,7 +147,7 @@ test("each check runs in a worker of its own, ended once it has reported", async
   }
 });
 
-test("Watch plays level 06's win as the native runner does; Stop puts the level back", async () => {
+test("Watch plays level 06's win as the native runner does, then puts the level back", async () => {
   const bytes = shipped("06-fortress.txt");
   const page = await openLevel(browser, bytes, 2, "?seed=5");
   const native = await expectNativeReport(page, "06-fortress.txt", "the link's level");
@@ -157,14 +162,12 @@ test("Watch plays level 06's win as the native runner does; Stop puts the level 
   const shown = await watchToEnd(page);
   assert.equal(shown.at(-1), kWonMessage);
   assert.deepEqual(shown, transcriptBoxes(run.transcript).slice(1));
-  assert.equal(firstDifference(await canvasPixels(page), expected.pixels), null);
-  assert.equal(await page.locator("#Lives").textContent(), transcriptLabel(run.transcript, "Lives"));
-  assert.equal(await page.locator("#WatchStatus").textContent(),
-               `Turn ${keys.length} of ${keys.length}: the keys are all played.`);
+  assert.equal(firstDifference(await canvasPixels(page, true), expected.pixels), null);
 
-  await page.locator("#StopWatch").click();
-  await page.waitForFunction(() => !document.body.dataset.watch && document.body.dataset.busy === "false");
+  await handedBack(page);
   assert.equal(firstDifference(await canvasPixels(page), before), null);
+  assert.equal(await page.locator("#WatchStatus").textContent(),
+               "The replay has ended: your level is back as you left it.");
   // Back in the editor version: a key is refused as before.
   await page.keyboard.press("ArrowUp");
   assert.deepEqual(await settle(page), ["This Feature is only avaliable in the Game version"]);
@@ -211,7 +214,10 @@ test("Pause holds the replay and Step plays one turn at a time", async () => {
   assert.equal(Number(/Turn ([0-9]+)/.exec(await turn())[1]), Number(/Turn ([0-9]+)/.exec(at)[1]) + 1);
   await page.locator("#PauseWatch").click();
   assert.deepEqual(await watchToEnd(page), [kWonMessage]);
+  assert.equal(await turn(), "Turn 17 of 17. The replay has ended: your try comes back in a moment.");
+  // Back now does not wait for the moment.
   await page.locator("#StopWatch").click();
+  await handedBack(page);
 });
 
 test("Restart after a death puts back the level as loaded, with its lives, score and zones", async () => {

@@ -2,7 +2,8 @@
 // driver and run in every engine (TOVALEN_ENGINE: chromium, firefox or webkit): the start-up
 // boxes, a shipped level won with the native runner's pixels, the editor's pop-up, placing and
 // Save and Load through the page's dialogs, a link in a fresh profile, two tabs saving, the
-// check's report and Watch, and a phone-sized screen that the window and its boxes fit.
+// check's report and Watch, what a check checks and where Restart goes, a replay that hands the
+// game back, and a phone-sized screen that the window and its boxes fit.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -15,7 +16,7 @@ import {
   settle, startAs, text, waitFor,
 } from "./engines.mjs";
 import {
-  bmpPixels, firstDifference, root, runNative, transcriptBoxes, transcriptLabel,
+  bmpPixels, firstDifference, replayEndOrBox, root, runNative, transcriptBoxes, transcriptLabel,
 } from "./support.mjs";
 
 let browser;
@@ -277,16 +278,21 @@ test("two tabs of one profile each save a level: both are kept, listed and load 
 });
 
 // Waits for the replay to play all its keys, pressing OK on each box on the way; the boxes'
-// texts in order.
+// texts in order. The picture the replay ended on is kept for canvasPixels(tab, true).
 async function watchToEnd(tab) {
   const texts = [];
   for (;;) {
-    const state = await waitFor(tab, () => (document.querySelector("dialog[open]") ? "box" : null) ??
-                                           (document.body.dataset.watch === "done" ? "done" : null),
-                                undefined, { timeout: 60000, what: "the replay's end or a box" });
+    const state = await waitFor(tab, replayEndOrBox, undefined,
+                                { timeout: 60000, what: "the replay's end or a box" });
     if (state === "done") return texts;
     texts.push((await dismiss(tab)).text);
   }
+}
+
+// Waits for the game to be the player's again after a replay: no replay, the game idle.
+function handedBack(tab) {
+  return waitFor(tab, () => !document.body.dataset.watch && document.body.dataset.busy === "false",
+                 undefined, { what: "the game handed back after the replay" });
 }
 
 test("the check's report for a shipped level is tovalen-check's, and Watch plays its win with the native pixels", async () => {
@@ -315,10 +321,128 @@ test("the check's report for a shipped level is tovalen-check's, and Watch plays
   const shown = await watchToEnd(tab);
   assert.equal(shown.at(-1), kWonMessage);
   assert.deepEqual(shown, transcriptBoxes(run.transcript).slice(1));
-  assert.equal(firstDifference(await canvasPixels(tab), expected.pixels), null);
-  await press(tab, "#StopWatch");
-  await waitFor(tab, () => !document.body.dataset.watch && document.body.dataset.busy === "false");
+  assert.equal(firstDifference(await canvasPixels(tab, true), expected.pixels), null);
+  await handedBack(tab);
   assert.equal(firstDifference(await canvasPixels(tab), before), null);
+  assert.equal(await text(tab, "#PageVersion"), "Level editor");
+  noPageErrors();
+});
+
+// Presses Check and waits for the report; its lines.
+async function checkReport(tab) {
+  await press(tab, "#CheckLevel");
+  const state = await waitFor(tab, () => ["done", "failed", "cancelled"].includes(document.body.dataset.check) &&
+                                         document.body.dataset.check, undefined,
+                              { timeout: 120000, what: "the check's end" });
+  assert.equal(state, "done");
+  return (await text(tab, "#CheckReport")).split("\n").filter(Boolean);
+}
+
+// Plays key codes as the player, each once the game is idle; the boxes shown.
+async function playCodes(tab, codes) {
+  const shown = [];
+  for (const code of codes) {
+    await tab.key(code);
+    shown.push(...(await settle(tab)));
+  }
+  return shown;
+}
+
+const kWinningCodes = kWinningKeys.map(([code]) => code);
+// The same win in a link's letters.
+const kWinningLetters = "UUUUUUCUUUUUUUUUU";
+
+test("a check during a try checks from here and Restart still goes back to the level as opened; after a win the check is of the level", async () => {
+  const bytes = readFileSync(join(root, "Levels", "01-first-shot.txt"));
+  const native = checkNatively(bytes, undefined, "the link's level");
+  const tab = await browser.tab(`?seed=5&try=1${levelLink(bytes)}`);
+  await startAs(tab, 1);
+  const opened = await canvasPixels(tab);
+  const labels = async () => [await text(tab, "#Lives"), await text(tab, "#ScoreL")];
+  const atOpen = await labels();
+
+  // As opened, the check is of the level itself.
+  assert.deepEqual(withoutTime(await checkReport(tab)), withoutTime(native.lines));
+  // Mid-way through a try it is of the try, and says so first.
+  assert.deepEqual(await playCodes(tab, kWinningCodes.slice(0, 3)), []);
+  const fromHere = await checkReport(tab);
+  assert.match(fromHere[0], /^Checked from here: your try as it stands/);
+  assert.notEqual(fromHere[1], native.lines[0]);
+  assert.match(fromHere[1], /^the link's level: ship at /);
+  assert.ok(fromHere.some((line) => /^the link's level: winnable in [0-9]+ key presses/.test(line)),
+            fromHere.join("\n"));
+  // Restart goes back to the level as opened, not to the position checked.
+  await press(tab, "#Restart");
+  assert.deepEqual(await settle(tab), []);
+  assert.equal(firstDifference(await canvasPixels(tab), opened), null);
+  assert.deepEqual(await labels(), atOpen);
+
+  // Won, the try is over: the check is of the level as opened, and Restart goes back to it.
+  assert.equal((await playCodes(tab, kWinningCodes)).at(-1), kWonMessage);
+  assert.deepEqual(withoutTime(await checkReport(tab)), withoutTime(native.lines));
+  await press(tab, "#Restart");
+  assert.deepEqual(await settle(tab), []);
+  assert.equal(firstDifference(await canvasPixels(tab), opened), null);
+
+  // From a position with no win, the report says there is none from here. The same level with
+  // its finish outside the grid.
+  const lines = bytes.toString().split("\r\n");
+  lines[5] = "41";
+  const unwinnable = Buffer.from(lines.join("\r\n"));
+  const other = await browser.tab(`?seed=5&unwinnable=1${levelLink(unwinnable)}`);
+  await startAs(other, 1);
+  assert.deepEqual(await playCodes(other, ["ArrowUp"]), []);
+  const none = await checkReport(other);
+  assert.match(none[0], /^Checked from here/);
+  assert.ok(none.includes("the link's level: no win from here (the finish is outside the grid, " +
+                          "which the ship never leaves)"), none.join("\n"));
+  noPageErrors();
+});
+
+test("a replay says Watching, takes Space, the right arrow and Escape, and hands the try back when it ends", async () => {
+  const bytes = readFileSync(join(root, "Levels", "01-first-shot.txt"));
+  const tab = await browser.tab(`?seed=5&replay=1${levelLink(bytes, kWinningLetters)}`);
+  await startAs(tab, 1);
+  // The player's own try, two keys in.
+  assert.deepEqual(await playCodes(tab, ["ArrowUp", "ArrowUp"]), []);
+  const tried = await canvasPixels(tab);
+  const turn = () => text(tab, "#WatchStatus").then((status) => Number(/^Turn ([0-9]+)/.exec(status)[1]));
+
+  await press(tab, "#Watch");
+  await waitFor(tab, () => document.body.dataset.watch === "playing");
+  assert.equal(await text(tab, "#PageVersion"), "Watching");
+  await tab.key("Space");
+  await waitFor(tab, () => document.body.dataset.watch === "paused" && document.body.dataset.busy === "false");
+  const at = await turn();
+  await tab.key("ArrowRight");
+  await waitFor(tab, (at) => document.getElementById("WatchStatus").textContent.startsWith(`Turn ${at + 1} `),
+                at, { what: "one step" });
+  await tab.key("KeyP");
+  assert.deepEqual(await watchToEnd(tab), [kWonMessage]);
+  assert.match(await text(tab, "#WatchStatus"), /The replay has ended/);
+
+  // The last picture stays a moment, then the try is back and the game the player's.
+  await handedBack(tab);
+  assert.equal(await text(tab, "#WatchStatus"), "The replay has ended: your try is back as you left it.");
+  assert.equal(await text(tab, "#PageVersion"), "Game");
+  assert.equal(firstDifference(await canvasPixels(tab), tried), null);
+  assert.deepEqual(await tab.evaluate(() => ["CheckLevel", "Restart", "Watch"].map(
+      (id) => document.getElementById(id).disabled)), [false, false, false]);
+  assert.equal(await tab.evaluate(() => document.getElementById("MainScr").inert), false);
+  assert.deepEqual(await playCodes(tab, ["ArrowUp"]), []);
+  assert.notEqual(firstDifference(await canvasPixels(tab), tried), null);
+  await press(tab, "[data-name=File1]");
+  await centre(tab, "[data-name=Load1]");
+  await tab.key("Escape");
+
+  // Escape stops a replay at once.
+  const playedOn = await canvasPixels(tab);
+  await press(tab, "#Watch");
+  await waitFor(tab, () => document.body.dataset.watch === "playing");
+  await tab.key("Escape");
+  await handedBack(tab);
+  assert.equal(await text(tab, "#WatchStatus"), "The replay was stopped: your try is back as you left it.");
+  assert.equal(firstDifference(await canvasPixels(tab), playedOn), null);
   noPageErrors();
 });
 

@@ -184,10 +184,10 @@ test("a shorter win becomes the best, one as short as the shortest says so, and 
     shown.push((await dismiss(page)).text);
   }
   assert.deepEqual(shown, [kWonMessage]);
-  assert.equal(await page.locator("#WatchStatus").textContent(),
-               `Turn ${shortest.length} of ${shortest.length}: the keys are all played.`);
-  await page.locator("#StopWatch").click();
+  // The game comes back to the player once the replay's last picture has stayed a moment.
   await page.waitForFunction(() => !document.body.dataset.watch && document.body.dataset.busy === "false");
+  assert.equal(await page.locator("#WatchStatus").textContent(),
+               "The replay has ended: your try is back as you left it.");
   // The replay is no win of the player's.
   const entries = await recordEntries(page);
   assert.deepEqual(entries.filter((entry) => entry.won).map((entry) => entry.best), [shortest.length]);

@@ -151,18 +151,31 @@ export async function play(page, letters) {
   return shown;
 }
 
-// The canvas's pixels as 0xRRGGBB numbers, row by row.
-export async function canvasPixels(page) {
+// In the page, for a wait: "box" while a box is open, "done" once a replay has played all its
+// keys, and null until then. At "done" it keeps the picture then in the page (the page hands
+// the game back a moment later), for canvasPixels(page, true).
+export function replayEndOrBox() {
+  if (document.querySelector("dialog[open]")) return "box";
+  if (document.body.dataset.watch !== "done") return null;
+  const canvas = document.getElementById("M");
+  window.tovalenReplayEnd =
+      canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  return "done";
+}
+
+// The canvas's pixels as 0xRRGGBB numbers, row by row; with kept, those replayEndOrBox kept.
+export async function canvasPixels(page, kept = false) {
   // The bytes cross as one base64 string: a plain array of two million numbers is slow to pass.
-  const encoded = await page.evaluate(() => {
+  const encoded = await page.evaluate((kept) => {
     const canvas = document.getElementById("M");
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const data = kept ? window.tovalenReplayEnd
+                      : canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let text = "";
     for (let i = 0; i < data.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     }
     return btoa(text);
-  });
+  }, kept);
   const bytes = Buffer.from(encoded, "base64");
   const pixels = new Uint32Array(bytes.length / 4);
   for (let i = 0; i < pixels.length; ++i) {
