@@ -111,6 +111,7 @@ function offerWin(bytes, keys) {
 }
 
 function newAttempt() {
+  replay.forget();
   attempt.point = game.restartPoint();
   attempt.bytes = levelBytes("attempt.txt");
   attempt.keys = "";
@@ -227,6 +228,7 @@ async function check() {
   });
   showPanel(true);
   report.textContent = "";
+  replay.forget();
   found = null;
   if (bytes === null) {
     checkStatus.textContent = "The level could not be written for the check.";
@@ -370,7 +372,7 @@ export function createCheckPanel(parts) {
   return {
     // The game has started: the try starts from the level it shows.
     started: () => game.send(() => afterEvent("start", null)),
-    // listener.opened(bytes) as each try begins from the level as loaded, checked or
+    // listener.opened(bytes) as each try begins from the level as opened or
     // restarted; listener.won(bytes, keys) on a win of it with turn keys and Help alone, in
     // those link letters.
     subscribe: (listener) => tries.push(listener),

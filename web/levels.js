@@ -26,7 +26,7 @@
 //   status(text)       the page's status line
 //   reason(error)      a storage failure in the words of the save's messages
 // and gives what the page tells it:
-//   opened(bytes)      a new try of a level began (a level loaded, checked or restarted)
+//   opened(bytes)      a new try of a level began (a level opened or restarted)
 //   won(bytes, keys)   the player won the level as opened, with turn keys and Help alone, in
 
 import { kMostLevels } from "./record.js";

@@ -138,6 +138,10 @@ export function createReplay(parts) {
   ({ game, input, links, form, view, changed } = parts);
   return {
     start, pause, step, stop,
+    // The last replay's word is no longer news (a check or a new try began).
+    forget() {
+      if (watch === null) status.textContent = "";
+    },
     playing: () => watch !== null,
     // {paused, done} of the replay under way, or null.
     state: () => (watch === null ? null : { paused: watch.paused, done: allPlayed() }),

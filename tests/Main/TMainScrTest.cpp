@@ -277,17 +277,21 @@ TEST(TMainScr, LevelsOpenedCountsEachLevelStartedAfresh) {
   const std::vector<Case> cases = {
       {"a Load", "1", load("Levels/03-pinwheel.txt"), 1},
       {"a Load of a missing file", "1", load("Levels/missing.txt"), 0},
-      {"a cancelled Load", "1", [](Game& game) {
+      {"a cancelled Load", "1",
+       [](Game& game) {
          game.services.QueueFile(std::nullopt);
          game.form.OnMenu("Load1");
-       }, 0},
+       },
+       0},
       {"New Game", "1", newGame({"10", "3", "1", "1", "2", "2", "1", "2"}), 1},
       {"New Game refused part-way", "1", newGame({"10", "3", "1", "1", "2", "2", "1", "big"}), 0},
       {"New Map", "2", [](Game& game) { game.form.OnMenu("New1"); }, 1},
       {"New Map in the game version", "1", [](Game& game) { game.form.OnMenu("New1"); }, 0},
-      {"keys", "1", [](Game& game) {
+      {"keys", "1",
+       [](Game& game) {
          for (int i = 0; i < 3; ++i) game.form.OnKeyDown(world::KeyUp);
-       }, 0},
+       },
+       0},
       {"Help", "1", [](Game& game) { game.form.OnMenu("HowtoPlay1"); }, 0},
       {"a world put back", "1", [](Game& game) { game.form.PutBack(game.World()); }, 0},
   };

@@ -163,6 +163,8 @@ test("Watch plays level 06's win as the native runner does, then puts the level 
   assert.equal(shown.at(-1), kWonMessage);
   assert.deepEqual(shown, transcriptBoxes(run.transcript).slice(1));
   assert.equal(firstDifference(await canvasPixels(page, true), expected.pixels), null);
+  assert.equal(await page.evaluate(() => window.tovalenReplayEndLabels.Lives),
+               transcriptLabel(run.transcript, "Lives"));
 
   await handedBack(page);
   assert.equal(firstDifference(await canvasPixels(page), before), null);

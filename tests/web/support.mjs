@@ -153,10 +153,15 @@ export async function play(page, letters) {
 
 // In the page, for a wait: "box" while a box is open, "done" once a replay has played all its
 // keys, and null until then. At "done" it keeps the picture then in the page (the page hands
-// the game back a moment later), for canvasPixels(page, true).
+// the game back a moment later), for canvasPixels(page, true), and the labels' texts in
+// window.tovalenReplayEndLabels.
 export function replayEndOrBox() {
   if (document.querySelector("dialog[open]")) return "box";
   if (document.body.dataset.watch !== "done") return null;
+  window.tovalenReplayEndLabels = {
+    Lives: document.getElementById("Lives").textContent,
+    ScoreL: document.getElementById("ScoreL").textContent,
+  };
   const canvas = document.getElementById("M");
   window.tovalenReplayEnd =
       canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;

@@ -1,13 +1,15 @@
 // The game by touch on a phone: a shipped level won with the touch keys alone, swipes on the
 // picture as arrow keys, and the editor's pop-up opened and used by taps, each against the
-// native runner's picture after the same keys and clicks.
+// native runner's picture after the same keys and clicks; a replay's controls by taps.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 
+import { levelLink } from "./checker-support.mjs";
 import {
-  answer, bmpPixels, box, browserForFile, canvasPixels, firstDifference, pagePoint, runNative,
-  settle, startAs, transcriptBoxes, transcriptLabel,
+  answer, bmpPixels, box, browserForFile, canvasPixels, firstDifference, pagePoint, root,
+  runNative, settle, startAs, transcriptBoxes, transcriptLabel,
 } from "./support.mjs";
 
 const browser = browserForFile({
@@ -149,4 +151,46 @@ test("in the editor a tap opens the pop-up at the tap, and a gun placed by taps 
   assert.equal(size.title, "New Unit");
   assert.deepEqual(await settle(page), expected.boxes);
   assert.equal(firstDifference(await canvasPixels(page), expected.pixels), null);
+});
+
+// The first level's win in a link's letters.
+const kWinLetters = "UUUUUUCUUUUUUUUUU";
+
+test("on a phone upright and on its side the replay's Pause, Step and Stop are on the screen clear of the field, and work by taps", async () => {
+  const bytes = readFileSync(join(root, kLevel));
+  for (const [width, height] of [[390, 844], [568, 320]]) {
+    const what = `${width} x ${height}`;
+    const page = await browser.page(`?seed=5&room=${width}${levelLink(bytes, kWinLetters)}`);
+    await page.setViewportSize({ width, height });
+    await startAs(page, 1);
+    await page.locator("#Watch").tap();
+    await page.locator("#PauseWatch").tap();
+    await page.waitForFunction(() => document.body.dataset.watch === "paused" &&
+                                     document.body.dataset.busy === "false");
+    const places = await page.evaluate(() => {
+      const rect = (id) => document.getElementById(id).getBoundingClientRect();
+      const field = rect("M");
+      return ["PauseWatch", "StepWatch", "StopWatch"].map((id) => {
+        const box = rect(id);
+        const inside = box.left >= 0 && box.top >= 0 && box.right <= innerWidth &&
+                       box.bottom <= innerHeight;
+        const overField = box.left < field.right && box.right > field.left &&
+                          box.top < field.bottom && box.bottom > field.top;
+        return [id, inside, overField];
+      });
+    });
+    assert.deepEqual(places, [["PauseWatch", true, false], ["StepWatch", true, false],
+                              ["StopWatch", true, false]], what);
+    const turn = async () => Number(/^Turn ([0-9]+)/.exec(await page.locator("#WatchStatus").textContent())[1]);
+    const at = await turn();
+    await page.locator("#StepWatch").tap();
+    await page.waitForFunction((next) => document.getElementById("WatchStatus").textContent
+                                             .startsWith(`Turn ${next} `), at + 1);
+    await page.locator("#StopWatch").tap();
+    await page.waitForFunction(() => !document.body.dataset.watch &&
+                                     document.body.dataset.busy === "false");
+    assert.equal(await page.locator("#WatchStatus").textContent(),
+                 "The replay was stopped: your try is back as you left it.", what);
+    await page.close();
+  }
 });
