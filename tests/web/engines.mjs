@@ -180,7 +180,8 @@ async function launchFirefox(screen, profile, downloads) {
       return {
         goto: (url) => page.goto(url).then(() => undefined),
         evaluate: (fn, arg) => page.evaluate(fn, arg),
-        key: (code) => page.keyboard.press(code),
+        // BiDi names the space bar by the character it types.
+        key: (code) => page.keyboard.press(code === "Space" ? " " : code),
         // BiDi takes whole pixels: the point is rounded down, which stays inside the pixel the
         // caller aimed at the centre of.
         click: (x, y, button = "left") => page.mouse.click(Math.floor(x), Math.floor(y), { button }),
