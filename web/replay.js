@@ -7,7 +7,7 @@
 // nothing of the page reads it.
 const kTurnDelay = 200;
 // How long the replay's last picture stays before the player's try comes back.
-const kHandBackDelay = 1500;
+const kHandBackDelay = 2000;
 
 const element = (id) => document.getElementById(id);
 const number = (value) => value.toLocaleString("en-US");
