@@ -19,22 +19,12 @@ import { deflateRawSync } from "node:zlib";
 
 import { serve } from "../web/serve.mjs";
 import { chromium, kChromiumFlags, openBrowser, root, settle, site, startAs } from "../tests/web/support.mjs";
+import { playTurns, safeLevel } from "./web-turns.mjs";
 
 const native = process.argv[2];
 const turns = Number(process.argv[3] ?? 400);
 const earlierSite = process.argv[4];
 const kColdLoads = 5;
-
-// 750 guns of size 1 facing up on rows 1..19 and the ship on row 30: every turn is a full turn
-// over 750 live guns, and the ship never dies, so no box interrupts the turns.
-function safeLevel() {
-  const lines = [20, 30, 1, 3, 4, 1, 32];
-  let placed = 0;
-  for (let y = 1; y <= 19 && placed < 750; ++y) {
-    for (let x = 1; x <= 40 && placed < 750; ++x, ++placed) lines.push(x, y, 1, 4, 1);
-  }
-  return lines.map((value) => `${value}\r\n`).join("");
-}
 
 const sizes = {};
 // The page's own modules are every script of the site but the checker's and the service worker's.
@@ -187,29 +177,6 @@ async function settleAll(page) {
     else await dialog.locator("button[data-name=OK]").click();
     await dialog.waitFor({ state: "detached" });
   }
-}
-
-// Turns in the page, each from the key event to the picture on the canvas, one after another;
-// the milliseconds they took.
-async function playTurns(page, count) {
-  return page.evaluate(async (turnCount) => {
-    const idle = () => new Promise((done) => {
-      if (document.body.dataset.busy === "false") return done();
-      const watch = new MutationObserver(() => {
-        if (document.body.dataset.busy === "false") {
-          watch.disconnect();
-          done();
-        }
-      });
-      watch.observe(document.body, { attributes: true, attributeFilter: ["data-busy"] });
-    });
-    const start = performance.now();
-    for (let i = 0; i < turnCount; ++i) {
-      window.dispatchEvent(new KeyboardEvent("keydown", { code: i % 2 === 0 ? "ArrowLeft" : "ArrowRight" }));
-      await idle();
-    }
-    return performance.now() - start;
-  }, count);
 }
 
 const browser = await openBrowser();
