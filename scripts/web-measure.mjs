@@ -9,8 +9,8 @@
 //   ratio first-box/earlier-site VALUE       (with EARLIER_SITE)
 //   ratio first-picture/earlier-site VALUE   (with EARLIER_SITE)
 //   ratio turn/native VALUE
-//   ratio memory-after/memory-before VALUE   (the JavaScript heap in use and the game's and the
-//                                            checker's WebAssembly memory, together)
+//   ratio memory-after/memory-before VALUE   (the JavaScript heap in use and the game's
+//                                            WebAssembly memory, together)
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -145,22 +145,46 @@ if (figures.length === 2) {
   }
 }
 
-// The page's memory now, in bytes: the JavaScript heap in use after a full collection, and the
-// WebAssembly memory of the game and of the checker's worker (0 before its first check).
+// The page's memory now, in bytes: the JavaScript heap in use after a full collection and the
+// heap's size (what it holds for the page, its peak so far), and the game's WebAssembly memory,
+// which only grows, so that it is its peak as well; and how many checker workers are running.
 async function memoryOf(page) {
   const cdp = await page.context().newCDPSession(page);
   try {
     await cdp.send("HeapProfiler.collectGarbage");
     const heap = await cdp.send("Runtime.getHeapUsage");
-    const game = await page.evaluate(() => window.tovalenPage.module().HEAPU8.length);
-    let checker = 0;
-    for (const worker of page.workers()) {
-      checker += await worker.evaluate("checker.then((module) => module.HEAPU8.length)");
-    }
-    return { js: heap.usedSize, jsHeap: heap.totalSize, game, checker };
+    const game = await page.evaluate(async () => (await import("./main.js")).gameMemory());
+    return { js: heap.usedSize, jsHeap: heap.totalSize, game, workers: page.workers().length };
   } finally {
     await cdp.detach();
   }
+}
+
+// The checker's WebAssembly memory at the end of a search of the level as it stands now, its
+// peak: the page's own worker (checker-worker.js) given the bytes a check gives it, kept after
+// its report (the page ends its own at once) until its memory is read.
+async function checkerMemory(page) {
+  const appeared = page.waitForEvent("worker");
+  await page.evaluate(async () => {
+    const bytes = (await import("./main.js")).levelNow();
+    const worker = new Worker("checker-worker.js", { type: "module" });
+    window.measuredChecker = worker;
+    await new Promise((done, failed) => {
+      worker.onmessage = (event) => {
+        if (event.data.report !== undefined) done();
+      };
+      worker.onerror = (event) => failed(new Error(event.message));
+      worker.postMessage({ name: "checked.txt", bytes });
+    });
+  });
+  const worker = await appeared;
+  const bytes = await worker.evaluate(
+      async () => (await (await import(self.location.href)).checker).HEAPU8.length);
+  await page.evaluate(() => {
+    window.measuredChecker.terminate();
+    delete window.measuredChecker;
+  });
+  return bytes;
 }
 
 // Answers every box the game shows until it is idle: OK to a message, Enter to a question.
@@ -221,7 +245,7 @@ try {
   const playing = await memoryOf(turnPage);
   await loadFortress();
   await check();
-  const checking = await memoryOf(turnPage);
+  const checking = { ...(await memoryOf(turnPage)), checker: await checkerMemory(turnPage) };
   await choose("File1", "New2", "NewGame1");
   await settleAll(turnPage);
   const before = await memoryOf(turnPage);
@@ -236,15 +260,16 @@ try {
   await choose("File1", "New2", "NewGame1");
   await settleAll(turnPage);
   const after = await memoryOf(turnPage);
-  const mb = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
-  console.log("page memory (JavaScript heap in use after a collection, its size, WebAssembly memory of the game and of the checker):");
+  const mb = (bytes) => (bytes === undefined ? "" : `${(bytes / 1048576).toFixed(1)} MB`);
+  console.log("page memory (JavaScript heap in use after a collection, the heap's size, the game's WebAssembly memory, the checker's at the end of its search, checker workers running):");
   console.table(Object.fromEntries(Object.entries({ playing, "checking level 06": checking, "after it, a New Game": before, "after 1,000 turns, a Load, 20 checks, a New Game": after })
-      .map(([name, m]) => [name, { js: mb(m.js), "js heap": mb(m.jsHeap), game: mb(m.game), checker: mb(m.checker) }])));
-  const total = (m) => m.js + m.game + m.checker;
+      .map(([name, m]) => [name, { js: mb(m.js), "js heap": mb(m.jsHeap), game: mb(m.game), checker: mb(m.checker), workers: m.workers }])));
+  const total = (m) => m.js + m.game;
   ratios.push(`ratio memory-after/memory-before ${(total(after) / total(before)).toFixed(2)}`);
-  // The WebAssembly memories only grow, by whole pages: any growth is a leak. The JavaScript
-  // heap moves by a little from one collection to the next.
-  if (after.game > before.game || after.checker > before.checker || after.js > before.js + 1048576) {
+  // The WebAssembly memory only grows, by whole pages: any growth is a leak. The JavaScript
+  // heap moves by a little from one collection to the next. Each check's worker is ended after
+  // its report, so none may be left.
+  if (after.game > before.game || after.js > before.js + 1048576 || after.workers > 0) {
     throw new Error("the page's memory grew over the turns, loads, new games and checks");
   }
 } finally {
