@@ -209,17 +209,23 @@ try {
   const turnPage = await browser.page(link);
   await startAs(turnPage, 1);
   await settle(turnPage);
-  const browserMs = await playTurns(turnPage, turns);
-  if ((await turnPage.locator("dialog[open]").count()) > 0) throw new Error("a box interrupted the turns");
-  // The native runner's time with the turns less its time without, each the least of five runs
-  // taken in turn: on a busy machine one run of each can even come out the wrong way round.
+  // Both sides measured alike: five rounds of the turns in the page and five runs of the
+  // native runner with the turns and without, taken in turn, and the least of each. The page's
+  // first round is also its warm-up (the browser compiles the hot code again, optimised, as it
+  // runs), and on a busy machine any one round can be stretched by others' work.
+  const rounds = [];
   let base = Infinity;
   let full = Infinity;
   for (let run = 0; run < 5; ++run) {
+    rounds.push(await playTurns(turnPage, turns));
+    if ((await turnPage.locator("dialog[open]").count()) > 0) throw new Error("a box interrupted the turns");
     base = Math.min(base, nativeSeconds(0));
     full = Math.min(full, nativeSeconds(turns));
   }
+  const browserMs = Math.min(...rounds);
+  // The native runner's time with the turns less its time without.
   const nativeMs = ((full - base) * 1000);
+  console.log(`750-gun turn, each round of the page: ${rounds.map((ms) => (ms / turns).toFixed(3)).join(", ")} ms`);
   console.log(`750-gun turn: Chromium ${(browserMs / turns).toFixed(3)} ms, native ${(nativeMs / turns).toFixed(3)} ms, ratio ${(browserMs / nativeMs).toFixed(2)}`);
   ratios.push(`ratio turn/native ${(browserMs / nativeMs).toFixed(2)}`);
 
