@@ -8,7 +8,8 @@
 // over its yardstick (lower is better):
 //   ratio first-box/earlier-site VALUE       (with EARLIER_SITE)
 //   ratio first-picture/earlier-site VALUE   (with EARLIER_SITE)
-//   ratio turn/native VALUE
+//   ratio turn/native VALUE                  (the least of five rounds of the turns)
+//   ratio first-turns/native VALUE           (the first round, from a page just opened)
 //   ratio memory-after/memory-before VALUE   (the JavaScript heap in use and the game's
 //                                            WebAssembly memory, together)
 import { execFileSync } from "node:child_process";
@@ -228,6 +229,7 @@ try {
   console.log(`750-gun turn, each round of the page: ${rounds.map((ms) => (ms / turns).toFixed(3)).join(", ")} ms`);
   console.log(`750-gun turn: Chromium ${(browserMs / turns).toFixed(3)} ms, native ${(nativeMs / turns).toFixed(3)} ms, ratio ${(browserMs / nativeMs).toFixed(2)}`);
   ratios.push(`ratio turn/native ${(browserMs / nativeMs).toFixed(2)}`);
+  ratios.push(`ratio first-turns/native ${(rounds[0] / nativeMs).toFixed(2)}`);
 
   // Memory while it plays (after the turns above), and while it checks level 06, loaded by
   // File > Load; then a New Game. That is the start: the same again, with 1,000 turns on the
