@@ -142,7 +142,9 @@ TEST(ReadFileBytes, TheFileLayerAnswersWhatItTakesAndLeavesTheRestToTheSystem) {
   for (const auto& c : layered) {
     Bytes bytes;
     EXPECT_EQ(ReadFileBytes(c.path, bytes), c.error) << c.path;
-    if (c.error == 0) EXPECT_EQ(bytes, AsBytes(c.bytes)) << c.path;
+    if (c.error == 0) {
+      EXPECT_EQ(bytes, AsBytes(c.bytes)) << c.path;
+    }
   }
   platform::SetFileLayer(nullptr);
   Bytes bytes;
