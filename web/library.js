@@ -129,6 +129,7 @@ mergeInto(LibraryManager.library, {
   // is not plainly there as an ordinary file it may read (nothing there, a folder, a link, a
   // mount, "..", a name it may not look up or read) gives -1, for the file system's own read
   // to take with its own error, so that a file gone is an error at the very next read.
+  tovalen_read_file__deps: ["$FS"],
   tovalen_read_file: function (path, buffer, capacity) {
     const name = UTF8ToString(path);
     if (!name.startsWith("/")) return -1;
