@@ -8,9 +8,10 @@
 // over its yardstick (lower is better):
 //   ratio first-box/earlier-site VALUE       (with EARLIER_SITE)
 //   ratio first-picture/earlier-site VALUE   (with EARLIER_SITE)
-//   ratio turn/native VALUE
-//   ratio memory-after/memory-before VALUE   (the JavaScript heap in use and the game's and the
-//                                            checker's WebAssembly memory, together)
+//   ratio turn/native VALUE                  (the least of five rounds of the turns)
+//   ratio first-turns/native VALUE           (the first round, from a page just opened)
+//   ratio memory-after/memory-before VALUE   (the JavaScript heap in use and the game's
+//                                            WebAssembly memory, together)
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -19,22 +20,12 @@ import { deflateRawSync } from "node:zlib";
 
 import { serve } from "../web/serve.mjs";
 import { chromium, kChromiumFlags, openBrowser, root, settle, site, startAs } from "../tests/web/support.mjs";
+import { playTurns, safeLevel } from "./web-turns.mjs";
 
 const native = process.argv[2];
 const turns = Number(process.argv[3] ?? 400);
 const earlierSite = process.argv[4];
 const kColdLoads = 5;
-
-// 750 guns of size 1 facing up on rows 1..19 and the ship on row 30: every turn is a full turn
-// over 750 live guns, and the ship never dies, so no box interrupts the turns.
-function safeLevel() {
-  const lines = [20, 30, 1, 3, 4, 1, 32];
-  let placed = 0;
-  for (let y = 1; y <= 19 && placed < 750; ++y) {
-    for (let x = 1; x <= 40 && placed < 750; ++x, ++placed) lines.push(x, y, 1, 4, 1);
-  }
-  return lines.map((value) => `${value}\r\n`).join("");
-}
 
 const sizes = {};
 // The page's own modules are every script of the site but the checker's and the service worker's.
@@ -155,22 +146,46 @@ if (figures.length === 2) {
   }
 }
 
-// The page's memory now, in bytes: the JavaScript heap in use after a full collection, and the
-// WebAssembly memory of the game and of the checker's worker (0 before its first check).
+// The page's memory now, in bytes: the JavaScript heap in use after a full collection and the
+// heap's size (what it holds for the page, its peak so far), and the game's WebAssembly memory,
+// which only grows, so that it is its peak as well; and how many checker workers are running.
 async function memoryOf(page) {
   const cdp = await page.context().newCDPSession(page);
   try {
     await cdp.send("HeapProfiler.collectGarbage");
     const heap = await cdp.send("Runtime.getHeapUsage");
-    const game = await page.evaluate(() => window.tovalenPage.module().HEAPU8.length);
-    let checker = 0;
-    for (const worker of page.workers()) {
-      checker += await worker.evaluate("checker.then((module) => module.HEAPU8.length)");
-    }
-    return { js: heap.usedSize, jsHeap: heap.totalSize, game, checker };
+    const game = await page.evaluate(async () => (await import("./main.js")).gameMemory());
+    return { js: heap.usedSize, jsHeap: heap.totalSize, game, workers: page.workers().length };
   } finally {
     await cdp.detach();
   }
+}
+
+// The checker's WebAssembly memory at the end of a search of the level as it stands now, its
+// peak: the page's own worker (checker-worker.js) given the bytes a check gives it, kept after
+// its report (the page ends its own at once) until its memory is read.
+async function checkerMemory(page) {
+  const appeared = page.waitForEvent("worker");
+  await page.evaluate(async () => {
+    const bytes = (await import("./main.js")).levelNow();
+    const worker = new Worker("checker-worker.js", { type: "module" });
+    window.measuredChecker = worker;
+    await new Promise((done, failed) => {
+      worker.onmessage = (event) => {
+        if (event.data.report !== undefined) done();
+      };
+      worker.onerror = (event) => failed(new Error(event.message));
+      worker.postMessage({ name: "checked.txt", bytes });
+    });
+  });
+  const worker = await appeared;
+  const bytes = await worker.evaluate(
+      async () => (await (await import(self.location.href)).checker).HEAPU8.length);
+  await page.evaluate(() => {
+    window.measuredChecker.terminate();
+    delete window.measuredChecker;
+  });
+  return bytes;
 }
 
 // Answers every box the game shows until it is idle: OK to a message, Enter to a question.
@@ -189,48 +204,32 @@ async function settleAll(page) {
   }
 }
 
-// Turns in the page, each from the key event to the picture on the canvas, one after another;
-// the milliseconds they took.
-async function playTurns(page, count) {
-  return page.evaluate(async (turnCount) => {
-    const idle = () => new Promise((done) => {
-      if (document.body.dataset.busy === "false") return done();
-      const watch = new MutationObserver(() => {
-        if (document.body.dataset.busy === "false") {
-          watch.disconnect();
-          done();
-        }
-      });
-      watch.observe(document.body, { attributes: true, attributeFilter: ["data-busy"] });
-    });
-    const start = performance.now();
-    for (let i = 0; i < turnCount; ++i) {
-      window.dispatchEvent(new KeyboardEvent("keydown", { code: i % 2 === 0 ? "ArrowLeft" : "ArrowRight" }));
-      await idle();
-    }
-    return performance.now() - start;
-  }, count);
-}
-
 const browser = await openBrowser();
 try {
   const link = `?seed=2#level=${deflateRawSync(Buffer.from(safeLevel())).toString("base64url")}`;
   const turnPage = await browser.page(link);
   await startAs(turnPage, 1);
   await settle(turnPage);
-  const browserMs = await playTurns(turnPage, turns);
-  if ((await turnPage.locator("dialog[open]").count()) > 0) throw new Error("a box interrupted the turns");
-  // The native runner's time with the turns less its time without, each the least of five runs
-  // taken in turn: on a busy machine one run of each can even come out the wrong way round.
+  // Both sides measured alike: five rounds of the turns in the page and five runs of the
+  // native runner with the turns and without, taken in turn, and the least of each. The page's
+  // first round is also its warm-up (the browser compiles the hot code again, optimised, as it
+  // runs), and on a busy machine any one round can be stretched by others' work.
+  const rounds = [];
   let base = Infinity;
   let full = Infinity;
   for (let run = 0; run < 5; ++run) {
+    rounds.push(await playTurns(turnPage, turns));
+    if ((await turnPage.locator("dialog[open]").count()) > 0) throw new Error("a box interrupted the turns");
     base = Math.min(base, nativeSeconds(0));
     full = Math.min(full, nativeSeconds(turns));
   }
+  const browserMs = Math.min(...rounds);
+  // The native runner's time with the turns less its time without.
   const nativeMs = ((full - base) * 1000);
+  console.log(`750-gun turn, each round of the page: ${rounds.map((ms) => (ms / turns).toFixed(3)).join(", ")} ms`);
   console.log(`750-gun turn: Chromium ${(browserMs / turns).toFixed(3)} ms, native ${(nativeMs / turns).toFixed(3)} ms, ratio ${(browserMs / nativeMs).toFixed(2)}`);
   ratios.push(`ratio turn/native ${(browserMs / nativeMs).toFixed(2)}`);
+  ratios.push(`ratio first-turns/native ${(rounds[0] / nativeMs).toFixed(2)}`);
 
   // Memory while it plays (after the turns above), and while it checks level 06, loaded by
   // File > Load; then a New Game. That is the start: the same again, with 1,000 turns on the
@@ -254,7 +253,7 @@ try {
   const playing = await memoryOf(turnPage);
   await loadFortress();
   await check();
-  const checking = await memoryOf(turnPage);
+  const checking = { ...(await memoryOf(turnPage)), checker: await checkerMemory(turnPage) };
   await choose("File1", "New2", "NewGame1");
   await settleAll(turnPage);
   const before = await memoryOf(turnPage);
@@ -269,15 +268,16 @@ try {
   await choose("File1", "New2", "NewGame1");
   await settleAll(turnPage);
   const after = await memoryOf(turnPage);
-  const mb = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
-  console.log("page memory (JavaScript heap in use after a collection, its size, WebAssembly memory of the game and of the checker):");
+  const mb = (bytes) => (bytes === undefined ? "" : `${(bytes / 1048576).toFixed(1)} MB`);
+  console.log("page memory (JavaScript heap in use after a collection, the heap's size, the game's WebAssembly memory, the checker's at the end of its search, checker workers running):");
   console.table(Object.fromEntries(Object.entries({ playing, "checking level 06": checking, "after it, a New Game": before, "after 1,000 turns, a Load, 20 checks, a New Game": after })
-      .map(([name, m]) => [name, { js: mb(m.js), "js heap": mb(m.jsHeap), game: mb(m.game), checker: mb(m.checker) }])));
-  const total = (m) => m.js + m.game + m.checker;
+      .map(([name, m]) => [name, { js: mb(m.js), "js heap": mb(m.jsHeap), game: mb(m.game), checker: mb(m.checker), workers: m.workers }])));
+  const total = (m) => m.js + m.game;
   ratios.push(`ratio memory-after/memory-before ${(total(after) / total(before)).toFixed(2)}`);
-  // The WebAssembly memories only grow, by whole pages: any growth is a leak. The JavaScript
-  // heap moves by a little from one collection to the next.
-  if (after.game > before.game || after.checker > before.checker || after.js > before.js + 1048576) {
+  // The WebAssembly memory only grows, by whole pages: any growth is a leak. The JavaScript
+  // heap moves by a little from one collection to the next. Each check's worker is ended after
+  // its report, so none may be left.
+  if (after.game > before.game || after.js > before.js + 1048576 || after.workers > 0) {
     throw new Error("the page's memory grew over the turns, loads, new games and checks");
   }
 } finally {

@@ -3,6 +3,7 @@
 // the caller (see web/library.js for their layout).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -22,6 +23,10 @@ void tovalen_present(const std::uint8_t* rgba, int width, int height, int left, 
 void tovalen_popup(int x, int y);
 void tovalen_close();
 void tovalen_focus();
+
+// The page's files (web/PageFiles.cpp): the size of the ordinary file at path, its bytes copied
+// to buffer when they fit in capacity; -1 when the file system's own read must take the path.
+int tovalen_read_file(const char* path, std::uint8_t* buffer, std::size_t capacity);
 
 // The checker's worker (web/CheckerMain.cpp): the states found so far in a search.
 void tovalen_check_progress(double states);

@@ -22,6 +22,7 @@
 #include "platform/TextFile.h"
 #include "render/Layers.h"
 #include "web/Json.h"
+#include "web/PageFiles.h"
 #include "web/WebServices.h"
 #include "world/Turn.h"
 #include "world/World.h"
@@ -212,6 +213,7 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
 // Creates the game and shows the window: the start-up questions come first. seeded is 0 when
 // the generator takes its seed from the clock.
 EMSCRIPTEN_KEEPALIVE void tovalen_start(int seeded, std::uint32_t seed) {
+  web::UsePageFiles();
   TheGame() =
       std::make_unique<Game>(seeded != 0 ? std::optional<std::uint32_t>(seed) : std::nullopt);
   Handle([](Main::TMainScr& form) { form.OnShow(); });

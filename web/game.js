@@ -88,6 +88,8 @@ export async function load(told) {
 }
 
 export const idle = () => pending === 0;
+// The bytes of the program's WebAssembly memory now (it only ever grows).
+export const memoryBytes = () => program.HEAPU8.length;
 // Whether the game runs and takes events: started, and not ended by Exit.
 export const running = () => isRunning && !ended;
 export const version = () => chosenVersion;

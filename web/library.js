@@ -121,6 +121,40 @@ mergeInto(LibraryManager.library, {
     Module.services.focus();
   },
 
+  // int tovalen_read_file(const char* path, std::uint8_t* buffer, std::size_t capacity);
+  // The page's tiles and levels are files of emscripten's in-memory file system. This reads
+  // one in one call, walking from the root to it by its node's names, without the general
+  // path handling and the open, stat, read and close of an ordinary read: the size of the
+  // file at the absolute path, its bytes copied to buffer when they fit in capacity. Whatever
+  // is not plainly there as an ordinary file it may read (nothing there, a folder, a link, a
+  // mount, "..", a name it may not look up or read) gives -1, for the file system's own read
+  // to take with its own error, so that a file gone is an error at the very next read.
+  tovalen_read_file__deps: ["$FS"],
+  tovalen_read_file: function (path, buffer, capacity) {
+    const name = UTF8ToString(path);
+    if (!name.startsWith("/")) return -1;
+    let node = FS.root;
+    for (const part of name.split("/")) {
+      if (part === "" || part === ".") continue;
+      if (part === ".." || !FS.isDir(node.mode)) return -1;
+      try {
+        node = FS.lookupNode(node, part);
+      } catch (error) {
+        return -1;
+      }
+      if (FS.isMountpoint(node) || FS.isLink(node.mode)) return -1;
+    }
+    if (!FS.isFile(node.mode) || FS.nodePermissions(node, "r") !== 0 ||
+        typeof node.usedBytes !== "number") {
+      return -1;
+    }
+    const size = node.usedBytes;
+    if (size === 0) return 0;
+    if (node.contents === null || node.contents.subarray === undefined) return -1;
+    if (size <= capacity) HEAPU8.set(node.contents.subarray(0, size), buffer);
+    return size;
+  },
+
   // void tovalen_check_progress(double states);
   // The checker's worker posts the states found so far.
   tovalen_check_progress: function (states) {

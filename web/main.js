@@ -145,9 +145,11 @@ function levelsPanel(game, form, { dialogs, input, links, panel }) {
 
 // The ways into the page from outside it, for the browser tests (they reach them with
 // import("./main.js")): a file of the game's as it is now, such as the bytes a check was given,
-// and the level as it stands now, exactly as Save would write it (null if it cannot be).
+// the level as it stands now, exactly as Save would write it (null if it cannot be), and the
+// bytes of the game's WebAssembly memory (for the measuring script).
 export const gameFile = (path) => game.files.read(path);
 export const levelNow = () => game.levelBytes(linkFolder + "/now.txt");
+export const gameMemory = () => game.memoryBytes();
 let linkFolder = "";
 
 async function start() {

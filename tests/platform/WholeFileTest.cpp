@@ -111,4 +111,45 @@ TEST(ReadFileBytes, FailuresAreTheirErrnoValues) {
   }
 }
 
+// A front end's file layer: what it takes is read from it, with its own answer, and whatever it
+// leaves goes to the system's read as if there were no layer; without one, the system reads all.
+TEST(ReadFileBytes, TheFileLayerAnswersWhatItTakesAndLeavesTheRestToTheSystem) {
+  const testing_support::TempFolder folder;
+  testing_support::WriteFile(folder / "on-disk", "disk");
+  testing_support::WriteFile(folder / "in-layer", "disk under the layer");
+  // A layer is a plain function: what it serves is kept where it can see it.
+  static std::string taken;
+  static std::string refused;
+  taken = folder / "in-layer";
+  refused = folder / "refused";
+  platform::SetFileLayer([](const std::string& path, Bytes& bytes) {
+    if (path == taken) {
+      bytes = AsBytes("layer");
+      return 0;
+    }
+    if (path == refused) return EACCES;
+    return platform::kNotInFileLayer;
+  });
+  const struct {
+    std::string path;
+    int error;
+    std::string bytes;
+  } layered[] = {
+      {folder / "in-layer", 0, "layer"}, {folder / "refused", EACCES, ""},
+      {folder / "on-disk", 0, "disk"},   {folder / "missing", ENOENT, ""},
+      {folder.Path(), EISDIR, ""},
+  };
+  for (const auto& c : layered) {
+    Bytes bytes;
+    EXPECT_EQ(ReadFileBytes(c.path, bytes), c.error) << c.path;
+    if (c.error == 0) {
+      EXPECT_EQ(bytes, AsBytes(c.bytes)) << c.path;
+    }
+  }
+  platform::SetFileLayer(nullptr);
+  Bytes bytes;
+  ASSERT_EQ(ReadFileBytes(folder / "in-layer", bytes), 0);
+  EXPECT_EQ(bytes, AsBytes("disk under the layer"));
+}
+
 }  // namespace

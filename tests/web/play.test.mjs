@@ -9,6 +9,7 @@ import {
   answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, runNative,
   settle, startAs, transcriptBoxes, transcriptLabel,
 } from "./support.mjs";
+import { openLevel } from "./checker-support.mjs";
 
 const browser = browserForFile();
 
@@ -80,4 +81,62 @@ test("File > Exit ends the game in the page, which offers to start again", async
   await page.locator("#StartAgain").click();
   const question = await box(page);
   assert.match(question.text, /^Which version/);
+});
+
+// A 20 x 20 bitmap of 24 bits, every pixel the colour 0xRRGGBB.
+function solidTile(colour) {
+  const rowBytes = 20 * 3;
+  const bytes = Buffer.alloc(54 + rowBytes * 20);
+  bytes.write("BM", 0, "latin1");
+  bytes.writeUInt32LE(bytes.length, 2);
+  bytes.writeUInt32LE(54, 10);
+  bytes.writeUInt32LE(40, 14);
+  bytes.writeInt32LE(20, 18);
+  bytes.writeInt32LE(20, 22);
+  bytes.writeUInt16LE(1, 26);
+  bytes.writeUInt16LE(24, 28);
+  for (let i = 54; i < bytes.length; i += 3) {
+    bytes[i] = colour & 255;
+    bytes[i + 1] = (colour >> 8) & 255;
+    bytes[i + 2] = colour >> 16;
+  }
+  return bytes;
+}
+
+test("every turn reads its tiles as the files are then: gone, back, repainted or a folder", async () => {
+  // No guns: the ship at (20, 30) steps left and right, the finish at (5, 5).
+  const values = [20, 30, 1, 3, 4, 5, 5, ...Array(750 * 5).fill(0)];
+  const page = await openLevel(browser, Buffer.from(values.map((v) => `${v}\r\n`).join("")));
+  const tile = "/Images/Ground/Finish.bmp";
+  const files = (call, ...args) => page.evaluate(async ([name, path, bytes]) => {
+    const { files: gameFiles } = await import("./game.js");
+    return name === "read" ? [...gameFiles.read(path)]
+                           : gameFiles[name](path, bytes && new Uint8Array(bytes));
+  }, [call, ...args]);
+  const turn = async (key) => {
+    await page.keyboard.press(key);
+    return settle(page);
+  };
+  // The game reads each tile at the working folder, "/", and the tile table's path after it.
+  const shown = "/" + tile;
+  const original = await files("read", tile);
+  assert.deepEqual(await turn("ArrowLeft"), []);
+
+  await files("remove", tile);
+  assert.deepEqual(await turn("ArrowRight"),
+                   [`error Cannot open file "${shown}". No such file or directory.`]);
+  await files("write", tile, original);
+  assert.deepEqual(await turn("ArrowLeft"), []);
+
+  // The finish drawn with the new picture at the very next turn.
+  const colour = 0x123456;
+  const before = await canvasPixels(page);
+  assert.equal(before.includes(colour), false);
+  await files("write", tile, [...solidTile(colour)]);
+  assert.deepEqual(await turn("ArrowRight"), []);
+  assert.equal((await canvasPixels(page)).filter((pixel) => pixel === colour).length, 20 * 20);
+
+  await files("remove", tile);
+  await files("makeFolders", tile);
+  assert.deepEqual(await turn("ArrowLeft"), [`error Cannot open file "${shown}". Is a directory.`]);
 });

@@ -62,7 +62,7 @@ export default [
         Asyncify: "readonly", UTF8ToString: "readonly", lengthBytesUTF8: "readonly",
         stringToUTF8: "readonly", HEAPU8: "readonly", HEAPU32: "readonly", _malloc: "readonly",
         tovalenText: "readonly", postMessage: "readonly", process: "readonly",
-        TextEncoder: "readonly",
+        TextEncoder: "readonly", FS: "readonly",
       },
     },
   },
