@@ -149,7 +149,7 @@ export const gameFile = (path) => game.files.read(path);
 export const levelNow = () => game.levelBytes(linkFolder + "/now.txt");
 let linkFolder = "";
 
-async function start() {
+async function start(offline) {
   const form = await game.load({ stopped: (error) => say("The game stopped: " + error),
                                  failed: cannotStart });
   linkFolder = form.folders.link;
@@ -176,13 +176,14 @@ async function start() {
 
   const shown = game.start(services(game, parts, tiles), seedFromQuery());
   // The rest waits until the page has nothing else to do (as while the start-up boxes wait
-  // for their answers) or the first picture is drawn, whichever comes first: the menus
-  // (their pictures decoded side by side first), the shipped levels and the levels kept in
-  // this browser, all there before the first event after the start.
+  // for their answers) or the first picture is drawn, whichever comes first: the offline
+  // copy's worker, the menus (their pictures decoded side by side first), the shipped levels
+  // and the levels kept in this browser, all there before the first event after the start.
   await new Promise((resolve) => {
     if ("requestIdleCallback" in window) requestIdleCallback(resolve);
     shown.then(resolve, resolve);
   });
+  offline.register();
   const pictures = tiles.then((files) => Promise.all(
       files.map(async ([path, bytes]) => [path, await menus.tileImage(bytes)])));
   await Promise.all([
@@ -215,7 +216,10 @@ async function start() {
 }
 
 document.getElementById("StartAgain").addEventListener("click", () => location.reload());
-// The offline copy first, so that its worker is registered as soon as the page opens and a
-// page of another build hears so before the game starts.
-updates.start({ status, button: document.getElementById("UpdateNow"), problem });
-start().catch(cannotStart);
+// The offline copy first, so that a page of another build hears so before the game starts; its
+// worker is registered once the start lets it, or as soon as the game cannot start.
+const offline = updates.start({ status, button: document.getElementById("UpdateNow"), problem });
+start(offline).catch((error) => {
+  cannotStart(error);
+  offline.register();
+});
