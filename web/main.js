@@ -97,12 +97,15 @@ function services(game, { view, boxes }, parts, tilesWritten) {
   };
 }
 
-// The shipped levels' names in their order, as the build lists them.
-const shippedNames = fetch("levels.json").then((response) => response.json());
+// The shipped levels' names in their order, as the build lists them: asked for by the first
+// that needs them, once the first box is up.
+let shippedList = null;
+const shippedNames = () =>
+  (shippedList ??= fetch("levels.json").then((response) => response.json()));
 
 // The shipped levels, for the Load dialog.
 async function writeShippedLevels(game, form) {
-  await Promise.all((await shippedNames).map(async (name) => {
+  await Promise.all((await shippedNames()).map(async (name) => {
     game.files.write(form.folders.levels + "/" + name,
                      await fetchBytes(form.folders.levels.slice(1) + "/" + name));
   }));
@@ -116,7 +119,7 @@ function levelsPanel({ createLevelsPanel, createRecord, storage }, game, form,
                      { dialogs, input, links, panel }) {
   const shipped = async () => {
     const levels = [];
-    for (const name of await shippedNames) {
+    for (const name of await shippedNames()) {
       try {
         levels.push({ name, bytes: game.files.read(form.folders.levels + "/" + name) });
       } catch (error) {
