@@ -1,27 +1,23 @@
 # Finishes the site once every file is in place:
 # cmake -DSITE=FOLDER -DWORKER=sw.js -DMODULES=main.js,game.js,... -P SiteFiles.cmake
 #
-# - index.html: the preload of tovalen.wasm gains those of the other files the page fetches
-#   first (levels.json and every tile under Images/) and of the page's modules, so that all come
+# - index.html: the preload of tovalen.wasm gains those of the page's modules, so that they come
 #   in side by side from the page's first bytes rather than each module once its importer has
-#   been read; and the build's name, which the page tells its worker;
+#   been read; the tiles and levels.json are not preloaded: the page asks for them once the
+#   program runs, and the first box need not share the browser's connections with them; and
+#   the build's name, which the page tells its worker;
 # - sw.js: the service worker, with every file of the site and the SHA-256 of its content, and a
 #   build name taken from their contents and its own, so that any change to any file (including
 #   files added later to the site) gives a new name and an update that replaces the kept copy
 #   whole, and a file the server answers with other content is refused.
 
-file(GLOB_RECURSE tiles RELATIVE ${SITE} ${SITE}/Images/*)
-list(SORT tiles)
+file(READ ${SITE}/index.html page)
 set(wasm_preload [[<link rel="preload" href="tovalen.wasm" as="fetch" crossorigin="anonymous">]])
 set(preloads "${wasm_preload}")
-foreach(path levels.json ${tiles})
-  string(APPEND preloads "\n<link rel=\"preload\" href=\"${path}\" as=\"fetch\" crossorigin=\"anonymous\">")
-endforeach()
 string(REPLACE "," ";" modules "${MODULES}")
 foreach(path ${modules})
   string(APPEND preloads "\n<link rel=\"modulepreload\" href=\"${path}\">")
 endforeach()
-file(READ ${SITE}/index.html page)
 string(FIND "${page}" "${wasm_preload}" at)
 if(at LESS 0)
   message(FATAL_ERROR "index.html lacks the line ${wasm_preload}")

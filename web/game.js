@@ -3,18 +3,14 @@
 // makes every call into it and reads and writes its files. The body's data-busy says whether
 // any event is waiting, for anything (the tests among them) that must wait until the game is
 // idle.
+import { compiled } from "./program.js";
 import createTovalen from "./tovalen.js";
 
-// Compiles tovalen.wasm while it downloads (index.html has it fetched from its first bytes).
-// Streaming compilation wants the type application/wasm, which not every server gives.
+// The program's instance, from the program compiled as it arrived (program.js).
 function instantiateWasm(failed) {
   return (imports, receive) => {
-    fetch("tovalen.wasm").then((response) => {
-      if (!response.ok) throw new Error("tovalen.wasm: " + response.status);
-      const program = new Response(response.body,
-                                   { headers: { "Content-Type": "application/wasm" } });
-      return WebAssembly.instantiateStreaming(program, imports);
-    }).then((result) => receive(result.instance, result.module), failed);
+    compiled.then((module) => Promise.all([WebAssembly.instantiate(module, imports), module]))
+        .then(([instance, module]) => receive(instance, module), failed);
     return {};
   };
 }

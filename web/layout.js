@@ -214,7 +214,10 @@ function fit() {
 }
 
 // Starts laying out the window from the form description, and again whenever the room
-// changes: the window resized or turned, the header or the menu bar grown or shrunk.
+// changes: the window resized or turned, the header or the menu bar grown or shrunk. The first
+// layout comes with the watcher's first report, before the page is next drawn: asked for here,
+// the sizes it reads would make the browser lay out the whole page once more before the first
+// box.
 export function start(description) {
   form = description;
   const root = document.documentElement.style;
@@ -228,7 +231,6 @@ export function start(description) {
   const panel = document.getElementById("CheckPanel");
   if (panel) watcher.observe(panel);
   watcher.observe(document.getElementById("MainMenu1"));
-  fit();
 }
 
 // Shows or hides the room for the touch pad.

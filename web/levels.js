@@ -112,13 +112,11 @@ function makeParts() {
 
   parts.problem = make("p", "levels-problem");
   parts.problem.setAttribute("role", "status");
-  const note = make("p", "levels-note",
-                    "Your record (whether you have won each level, your fewest key presses and " +
-                    "that win's keys, and the shortest win's length) stays in this browser and " +
-                    "is sent nowhere. It keeps at most " + number(kMostLevels) + " levels: " +
-                    "beyond that, the level recorded longest ago is dropped first.");
+  // Its words are written when the panel first opens: they format a number, and the browser's
+  // first number formatting takes it tens of milliseconds, which the page's start need not wait.
+  parts.note = make("p", "levels-note");
   parts.clear = makeButton("Clear my record", "levels-clear");
-  panel.append(top, parts.winNote, ...sections, parts.problem, note, parts.clear);
+  panel.append(top, parts.winNote, ...sections, parts.problem, parts.note, parts.clear);
 }
 
 function showProblem(text) {
@@ -305,6 +303,11 @@ async function shortestOf(bytes) {
 // --- opening and closing ---------------------------------------------------------------------
 
 function showPanel(focus) {
+  parts.note.textContent ||=
+      "Your record (whether you have won each level, your fewest key presses and that win's " +
+      "keys, and the shortest win's length) stays in this browser and is sent nowhere. It keeps " +
+      "at most " + number(kMostLevels) + " levels: beyond that, the level recorded longest ago " +
+      "is dropped first.";
   panel.hidden = false;
   button.setAttribute("aria-expanded", "true");
   return render().then(() => {

@@ -4,20 +4,26 @@
 // (input.js), layout (layout.js), touch (touch.js), storage (storage.js), the check panel
 // (checker.js), the levels panel (levels.js) with the player's record (record.js), and the
 // offline copy with its updates (updates.js).
+//
+// The modules imported here are those the game's first box waits for; the others are fetched
+// side by side with them (index.html preloads them after these) and made into the page's parts
+// once the first box is up, before the game takes its first event.
 import { createBoxes } from "./boxes.js";
-import { createCheckPanel } from "./checker.js";
-import { createDialogs } from "./dialogs.js";
 import { createForm } from "./form.js";
 import * as game from "./game.js";
-import { createInput, keyCode } from "./input.js";
 import * as layout from "./layout.js";
-import { start as createLevelsPanel } from "./levels.js";
-import { createLinks } from "./links.js";
 import * as menus from "./menus.js";
-import { start as createRecord } from "./record.js";
-import * as storage from "./storage.js";
-import { createTouch } from "./touch.js";
 import * as updates from "./updates.js";
+
+const later = Promise.all([
+  import("./checker.js"), import("./dialogs.js"), import("./input.js"), import("./levels.js"),
+  import("./links.js"), import("./record.js"), import("./storage.js"), import("./touch.js"),
+]).then(([checker, dialogs, input, levels, links, record, storage, touch]) => ({
+  createCheckPanel: checker.createCheckPanel, createDialogs: dialogs.createDialogs,
+  createInput: input.createInput, keyCode: input.keyCode, createLevelsPanel: levels.start,
+  createLinks: links.createLinks, createRecord: record.start, storage,
+  createTouch: touch.createTouch,
+}));
 
 const status = document.getElementById("PageStatus");
 const say = (text) => {
@@ -50,30 +56,37 @@ function problem(text) {
   }
 }
 
-// The parts of the page, made from the form's description.
-function createParts(game, form) {
-  const view = createForm(form);
-  const boxes = createBoxes(form.inputLimit, menus.close);
-  const dialogs = createDialogs({ files: game.files, form, say, before: menus.close });
-  const input = createInput({ game, menus, form: view });
+// The parts of the page the first box needs, made from the form's description.
+function createFirstParts(form) {
+  return { view: createForm(form), boxes: createBoxes(form.inputLimit, menus.close) };
+}
+
+// The other parts, from the modules fetched meanwhile.
+function createParts(modules, game, form, { view, boxes }) {
+  const dialogs = modules.createDialogs({ files: game.files, form, say, before: menus.close });
+  const input = modules.createInput({ game, menus, form: view });
   const message = (text, error) => boxes.message(form.title, text, error);
-  const links = createLinks({ game, form, message, say });
-  const panel = createCheckPanel({ game, input, links, form, view,
-                                    openedName: dialogs.openedName });
+  const links = modules.createLinks({ game, form, message, say });
+  const panel = modules.createCheckPanel({ game, input, links, form, view,
+                                           openedName: dialogs.openedName });
   return { view, boxes, dialogs, input, links, panel };
 }
 
 // The page's side of the game's services (web/library.js calls them). The message and input
-// boxes answer only once the tiles are in the game's files, which the answer may need.
-function services(game, { view, boxes, dialogs }, tilesWritten) {
+// boxes answer only once the tiles are in the game's files, which the answer may need. The file
+// dialogs and the storage wait for the parts made after the first box (the start-up shows
+// neither).
+function services(game, { view, boxes }, parts, tilesWritten) {
   const afterTiles = (box) => async (...args) => {
     const answer = await box(...args);
     await tilesWritten.catch(() => {});
     return answer;
   };
+  const ofDialogs = (name) => async (...args) => (await parts).dialogs[name](...args);
   return {
     message: afterTiles(boxes.message), input: afterTiles(boxes.input), confirm: boxes.confirm,
-    open: dialogs.open, save: dialogs.save, stored: dialogs.stored, store: dialogs.store,
+    open: ofDialogs("open"), save: ofDialogs("save"), stored: ofDialogs("stored"),
+    store: ofDialogs("store"),
     label: view.label, present: view.present, focus: view.focus,
     popup: (x, y) => menus.showPopup(view.pagePoint(x, y)),
     close() {
@@ -84,12 +97,15 @@ function services(game, { view, boxes, dialogs }, tilesWritten) {
   };
 }
 
-// The shipped levels' names in their order, as the build lists them.
-const shippedNames = fetch("levels.json").then((response) => response.json());
+// The shipped levels' names in their order, as the build lists them: asked for by the first
+// that needs them, once the first box is up.
+let shippedList = null;
+const shippedNames = () =>
+  (shippedList ??= fetch("levels.json").then((response) => response.json()));
 
 // The shipped levels, for the Load dialog.
 async function writeShippedLevels(game, form) {
-  await Promise.all((await shippedNames).map(async (name) => {
+  await Promise.all((await shippedNames()).map(async (name) => {
     game.files.write(form.folders.levels + "/" + name,
                      await fetchBytes(form.folders.levels.slice(1) + "/" + name));
   }));
@@ -99,10 +115,11 @@ async function writeShippedLevels(game, form) {
 // the saved ones from the storage, a level opened through the input as Load opens it, a best
 // win replayed by the check panel, and the shortest wins from the check panel's checker. The
 // check panel tells it of each new try and each win that counts.
-function levelsPanel(game, form, { dialogs, input, links, panel }) {
+function levelsPanel({ createLevelsPanel, createRecord, storage }, game, form,
+                     { dialogs, input, links, panel }) {
   const shipped = async () => {
     const levels = [];
-    for (const name of await shippedNames) {
+    for (const name of await shippedNames()) {
       try {
         levels.push({ name, bytes: game.files.read(form.folders.levels + "/" + name) });
       } catch (error) {
@@ -152,12 +169,11 @@ export const levelNow = () => game.levelBytes(linkFolder + "/now.txt");
 export const gameMemory = () => game.memoryBytes();
 let linkFolder = "";
 
-async function start() {
+async function start(offline) {
   const form = await game.load({ stopped: (error) => say("The game stopped: " + error),
                                  failed: cannotStart });
   linkFolder = form.folders.link;
-  const parts = createParts(game, form);
-  levelsPanel(game, form, parts);
+  const first = createFirstParts(form);
   layout.start(form);
   for (const folder of Object.values(form.folders)) game.files.makeFolders(folder);
   // The tiles are read as soon as the start-up questions are answered, so they need not be
@@ -168,6 +184,27 @@ async function start() {
     game.files.write(path, bytes);
     return [path, bytes];
   }));
+  let partsMade = null;
+  const madeParts = new Promise((resolve) => {
+    partsMade = resolve;
+  });
+
+  const shown = game.start(services(game, first, madeParts, tiles), seedFromQuery());
+  // The rest waits until the page has nothing else to do (as while the start-up boxes wait
+  // for their answers) or the first picture is drawn, whichever comes first: the other parts,
+  // the offline copy's worker, the menus (their pictures decoded side by side first), the
+  // shipped levels and the levels kept in this browser, all there before the first event
+  // after the start.
+  await new Promise((resolve) => {
+    if ("requestIdleCallback" in window) requestIdleCallback(resolve);
+    shown.then(resolve, resolve);
+  });
+  offline.register();
+  const modules = await later;
+  const { storage, createTouch, keyCode } = modules;
+  const parts = createParts(modules, game, form, first);
+  levelsPanel(modules, game, form, parts);
+  partsMade(parts);
   const copyLink = document.getElementById("CopyLink");
   copyLink.addEventListener("click", parts.links.copyLink);
   // A new address during a replay stops the replay first, so that the rest of its keys are
@@ -175,16 +212,6 @@ async function start() {
   window.addEventListener("hashchange", async () => {
     await parts.panel.stopWatch();
     parts.links.openAddress();
-  });
-
-  const shown = game.start(services(game, parts, tiles), seedFromQuery());
-  // The rest waits until the page has nothing else to do (as while the start-up boxes wait
-  // for their answers) or the first picture is drawn, whichever comes first: the menus
-  // (their pictures decoded side by side first), the shipped levels and the levels kept in
-  // this browser, all there before the first event after the start.
-  await new Promise((resolve) => {
-    if ("requestIdleCallback" in window) requestIdleCallback(resolve);
-    shown.then(resolve, resolve);
   });
   const pictures = tiles.then((files) => Promise.all(
       files.map(async ([path, bytes]) => [path, await menus.tileImage(bytes)])));
@@ -218,7 +245,10 @@ async function start() {
 }
 
 document.getElementById("StartAgain").addEventListener("click", () => location.reload());
-// The offline copy first, so that its worker is registered as soon as the page opens and a
-// page of another build hears so before the game starts.
-updates.start({ status, button: document.getElementById("UpdateNow"), problem });
-start().catch(cannotStart);
+// The offline copy first, so that a page of another build hears so before the game starts; its
+// worker is registered once the start lets it, or as soon as the game cannot start.
+const offline = updates.start({ status, button: document.getElementById("UpdateNow"), problem });
+start(offline).catch((error) => {
+  cannotStart(error);
+  offline.register();
+});

@@ -1,5 +1,6 @@
-// The page's side of the offline copy and its updates: registers the service worker (sw.js) as
-// soon as the page opens, tells the worker which build this page runs, says on every load while
+// The page's side of the offline copy and its updates: hears the service worker (sw.js) from
+// the moment the page opens, registers it once the page's start lets it, tells the worker which
+// build this page runs, says on every load while
 // a new build waits that it is ready, with "Update now", and reloads the page into the new build
 // once it takes over, so that no page ever runs the files of two builds.
 
@@ -11,9 +12,12 @@ function ownBuild() {
 
 // Starts the offline copy for the page. status is the element for the page's messages, button
 // the hidden "Update now" button, and problem(text) reports a problem of the start-up (the
-// worker could not be registered) to the page, which decides what it shows.
+// worker could not be registered) to the page, which decides what it shows. Gives register(),
+// which registers the worker (once, however often it is called): on a first visit the worker
+// fetches every file of the site, which the page's own start should not have to share the
+// connections with.
 export function start({ status, button, problem }) {
-  if (!("serviceWorker" in navigator)) return;
+  if (!("serviceWorker" in navigator)) return { register() {} };
   const container = navigator.serviceWorker;
   const build = ownBuild();
   let registration = null;
@@ -55,8 +59,16 @@ export function start({ status, button, problem }) {
     }
   });
 
-  container.register("sw.js").then((registered) => {
-    registration = registered;
+  let registering = false;
+  const register = () => {
+    if (registering) return;
+    registering = true;
+    container.register("sw.js").then(registered, (error) => {
+      problem("The page will not open without a network: " + error);
+    });
+  };
+  function registered(given) {
+    registration = given;
     if (registration.waiting !== null) offerUpdate();
     watch(registration.installing);
     registration.addEventListener("updatefound", () => watch(registration.installing));
@@ -66,7 +78,6 @@ export function start({ status, button, problem }) {
     document.addEventListener("visibilitychange", () => {
       if (document.visibilityState === "visible") check();
     });
-  }, (error) => {
-    problem("The page will not open without a network: " + error);
-  });
+  }
+  return { register };
 }
