@@ -16,11 +16,10 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { deflateRawSync } from "node:zlib";
 
 import { serve } from "../web/serve.mjs";
-import { chromium, kChromiumFlags, openBrowser, root, settle, site, startAs } from "../tests/web/support.mjs";
-import { playTurns, safeLevel } from "./web-turns.mjs";
+import { chromium, kChromiumFlags, openBrowser, root, site } from "../tests/web/support.mjs";
+import { openTurnPage, playTurns, safeLevel, safeLevelHash } from "./web-turns.mjs";
 
 const native = process.argv[2];
 const turns = Number(process.argv[3] ?? 400);
@@ -206,10 +205,7 @@ async function settleAll(page) {
 
 const browser = await openBrowser();
 try {
-  const link = `?seed=2#level=${deflateRawSync(Buffer.from(safeLevel())).toString("base64url")}`;
-  const turnPage = await browser.page(link);
-  await startAs(turnPage, 1);
-  await settle(turnPage);
+  const turnPage = await openTurnPage(browser);
   // Both sides measured alike: five rounds of the turns in the page and five runs of the
   // native runner with the turns and without, taken in turn, and the least of each. The page's
   // first round is also its warm-up (the browser compiles the hot code again, optimised, as it
@@ -257,7 +253,7 @@ try {
   await choose("File1", "New2", "NewGame1");
   await settleAll(turnPage);
   const before = await memoryOf(turnPage);
-  await turnPage.evaluate((hash) => { location.hash = hash; }, link.slice(link.indexOf("#")));
+  await turnPage.evaluate((hash) => { location.hash = hash; }, safeLevelHash());
   await settleAll(turnPage);
   for (let round = 0; round < 10; ++round) {
     await playTurns(turnPage, 100);

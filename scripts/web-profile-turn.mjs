@@ -5,20 +5,16 @@
 // tovalen.js, the page's modules, the browser). It ends with the milliseconds a turn took.
 // usage: node scripts/web-profile-turn.mjs [TURNS [ROWS]]
 // TOVALEN_SITE names another built site to profile (tests/web/support.mjs).
-import { deflateRawSync } from "node:zlib";
 
-import { openBrowser, settle, startAs } from "../tests/web/support.mjs";
-import { playTurns, safeLevel } from "./web-turns.mjs";
+import { openBrowser } from "../tests/web/support.mjs";
+import { openTurnPage, playTurns } from "./web-turns.mjs";
 
 const turns = Number(process.argv[2] ?? 400);
 const rows = Number(process.argv[3] ?? 30);
 
 const browser = await openBrowser();
 try {
-  const link = `?seed=2#level=${deflateRawSync(Buffer.from(safeLevel())).toString("base64url")}`;
-  const page = await browser.page(link);
-  await startAs(page, 1);
-  await settle(page);
+  const page = await openTurnPage(browser);
   // A few turns first, so that the browser has compiled the hot code as it will for the rest.
   await playTurns(page, 50);
   const cdp = await page.context().newCDPSession(page);

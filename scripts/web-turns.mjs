@@ -1,5 +1,8 @@
 // What the page's measuring scripts share about turns: the level every turn of theirs is played
-// on, and turns played in the page one after another.
+// on, a page opened on it, and turns played in the page one after another.
+import { deflateRawSync } from "node:zlib";
+
+import { settle, startAs } from "../tests/web/support.mjs";
 
 // 750 guns of size 1 facing up on rows 1..19 and the ship on row 30: every turn is a full turn
 // over 750 live guns, and the ship never dies, so no box interrupts the turns.
@@ -10,6 +13,19 @@ export function safeLevel() {
     for (let x = 1; x <= 40 && placed < 750; ++x, ++placed) lines.push(x, y, 1, 4, 1);
   }
   return lines.map((value) => `${value}\r\n`).join("");
+}
+
+// The page's address part for safeLevel().
+export const safeLevelHash = () =>
+  `#level=${deflateRawSync(Buffer.from(safeLevel())).toString("base64url")}`;
+
+// A page of browser (tests/web/support.mjs's openBrowser) with the game started on safeLevel(),
+// idle.
+export async function openTurnPage(browser) {
+  const page = await browser.page(`?seed=2${safeLevelHash()}`);
+  await startAs(page, 1);
+  await settle(page);
+  return page;
 }
 
 // Turns in the page, each from the key event to the picture on the canvas, one after another,
