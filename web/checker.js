@@ -211,7 +211,7 @@ function checkedLevel() {
   const over = game.tryOver();
   const bytes = levelBytes("checked.txt", over);
   const fromHere = !over && game.version() === 1 && bytes !== null &&
-                   !sameBytes(bytes, levelBytes("opened.txt", true));
+                   !sameBytes(bytes, opened.bytes);
   return { bytes, fromHere };
 }
 

@@ -295,6 +295,16 @@ function handedBack(tab) {
                  undefined, { what: "the game handed back after the replay" });
 }
 
+// Presses Check and waits for the report; its lines.
+async function checkReport(tab) {
+  await press(tab, "#CheckLevel");
+  const state = await waitFor(tab, () => ["done", "failed", "cancelled"].includes(document.body.dataset.check) &&
+                                         document.body.dataset.check, undefined,
+                              { timeout: 120000, what: "the check's end" });
+  assert.equal(state, "done");
+  return (await text(tab, "#CheckReport")).split("\n").filter(Boolean);
+}
+
 test("the check's report for a shipped level is tovalen-check's, and Watch plays its win with the native pixels", async () => {
   const name = "06-fortress.txt";
   const bytes = readFileSync(join(root, "Levels", name));
@@ -302,12 +312,7 @@ test("the check's report for a shipped level is tovalen-check's, and Watch plays
   await startAs(tab, 2);
   // The report names the level as the page opened it: from the link.
   const native = checkNatively(bytes, undefined, "the link's level");
-  await press(tab, "#CheckLevel");
-  const state = await waitFor(tab, () => ["done", "failed", "cancelled"].includes(document.body.dataset.check) &&
-                                         document.body.dataset.check, undefined,
-                              { timeout: 120000, what: "the check's end" });
-  assert.equal(state, "done");
-  const lines = (await text(tab, "#CheckReport")).split("\n").filter(Boolean);
+  const lines = await checkReport(tab);
   assert.deepEqual(withoutTime(lines), withoutTime(native.lines));
   assert.equal(await text(tab, "#CheckStatus"), `tovalen-check reports (exit status ${native.status}):`);
 
@@ -327,16 +332,6 @@ test("the check's report for a shipped level is tovalen-check's, and Watch plays
   assert.equal(await text(tab, "#PageVersion"), "Level editor");
   noPageErrors();
 });
-
-// Presses Check and waits for the report; its lines.
-async function checkReport(tab) {
-  await press(tab, "#CheckLevel");
-  const state = await waitFor(tab, () => ["done", "failed", "cancelled"].includes(document.body.dataset.check) &&
-                                         document.body.dataset.check, undefined,
-                              { timeout: 120000, what: "the check's end" });
-  assert.equal(state, "done");
-  return (await text(tab, "#CheckReport")).split("\n").filter(Boolean);
-}
 
 // Plays key codes as the player, each once the game is idle; the boxes shown.
 async function playCodes(tab, codes) {
