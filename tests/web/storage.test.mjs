@@ -40,6 +40,9 @@ async function saveAs(page, name) {
   const download = page.waitForEvent("download");
   await dialog.dialog.locator("button[data-name=Save]").click();
   await dialog.dialog.waitFor({ state: "detached" });
+  // The replace question, when there is one, comes once the save has looked for the name.
+  await page.waitForFunction(() => document.querySelector("dialog[open].confirm") !== null ||
+                                    document.body.dataset.busy === "false");
   if (await page.locator("dialog[open].confirm").count() > 0) {
     await page.locator("dialog[open].confirm button[data-name=Yes]").click();
   }
