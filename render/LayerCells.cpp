@@ -138,6 +138,40 @@ void ComposeCell(const Composition& screen, std::size_t cell, CellPixels to) {
   }
 }
 
+CellComposer::CellComposer(const Composition& screen, std::vector<platform::Pixel>& storage)
+    : screen_(screen),
+      byStack_(!screen.ground.whole && !screen.units.whole && !screen.ship.whole &&
+               !screen.zones.whole) {
+  // One slot more than the stacks, for a cell composed without being kept.
+  storage.resize((kSlots + 1) * kSlotPixels);
+  pixels_ = storage.data();
+}
+
+const platform::Pixel* CellComposer::Compose(std::size_t cell) {
+  if (!byStack_) {
+    platform::Pixel* scratch = pixels_ + kSlots * kSlotPixels;
+    ComposeCell(screen_, cell, {scratch, kSide});
+    return scratch;
+  }
+  // Which tiles a cell shows follows from these alone while every tile is cell-sized: the
+  // ground's tile number, and per layer the bits of the tiles drawn on it (four at most). The
+  // top bit keeps every stack apart from an empty slot.
+  static_assert(TileLayer::kMostTiles <= 4, "a layer's bits fit in four bits of the stack");
+  const std::uint32_t stack =
+      1u << 31 | std::uint32_t{screen_.ground.cells[cell]} |
+      std::uint32_t{screen_.units.shown[cell]} << 8 |
+      std::uint32_t{screen_.ship.shown[cell]} << 12 |
+      (screen_.zonesShown ? std::uint32_t{screen_.zones.shown[cell]} << 16 : 0u);
+  // A multiplicative hash picks the slot; a stack replaces whichever other stack held it.
+  const std::size_t slot = (stack * 2654435761u) >> (32 - kSlotBits);
+  platform::Pixel* pixels = pixels_ + slot * kSlotPixels;
+  if (stacks_[slot] != stack) {
+    ComposeCell(screen_, cell, {pixels, kSide});
+    stacks_[slot] = stack;
+  }
+  return pixels;
+}
+
 bool ShowsAnything(const TileLayer& layer, std::size_t cell) {
   return layer.whole || layer.shown[cell] != 0;
 }

@@ -87,6 +87,34 @@ void DrawCellOver(const TileLayer& layer, std::size_t cell, CellPixels to);
 // The composed cell: the ground, the guns, the ship and, when shown, the zone marks.
 void ComposeCell(const Composition& screen, std::size_t cell, CellPixels to);
 
+// Composes the cells of one composition one after another, for a drawing of many cells (a
+// level opened, the field drawn anew). On a field of many guns most cells show one of a few
+// stacks, a ground tile with a gun facing one way and a fire mark, say: a stack is composed the
+// first time a cell shows it and copied for every later cell that shows it, which takes a
+// fraction of the time. Each composer starts empty, so nothing of an earlier composition's
+// tiles is ever reused; the composition must not change while the composer is in use.
+class CellComposer {
+ public:
+  // `storage` is scratch room for the stacks, kept by the caller so that a drawing allocates
+  // nothing; its contents do not matter.
+  CellComposer(const Composition& screen, std::vector<platform::Pixel>& storage);
+
+  // The composed pixels of `cell`, 20 rows of 20 one after another, valid until the next call.
+  const platform::Pixel* Compose(std::size_t cell);
+
+ private:
+  static constexpr int kSlotBits = 6;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  static constexpr std::size_t kSlotPixels = std::size_t{kCell} * kCell;
+
+  const Composition& screen_;
+  // Cell-sized tiles only: a stack is then known by the ground's tile and each layer's bits.
+  const bool byStack_;
+  platform::Pixel* pixels_;
+  // Per slot the stack it holds, 0 for none.
+  std::array<std::uint32_t, kSlots> stacks_{};
+};
+
 // Whether a tile layer may show anything other than white on `cell`.
 bool ShowsAnything(const TileLayer& layer, std::size_t cell);
 

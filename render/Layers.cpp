@@ -318,13 +318,13 @@ void UpdateM(Layers& layers, const world::World& world) {
   layerem(layers, world);
   if (!layers.created_) return;
   // Copying the composition onto M again where it did not change would leave M as it is.
-  std::array<platform::Pixel, std::size_t{kCell} * kCell> composed;
+  CellComposer composer(layers.screen_, layers.stacks_);
   platform::Pixel* picture = layers.picture_.Pixels().data();
   for (std::size_t cell = 0; cell < layers.toPicture_.size(); ++cell) {
     if (!layers.toPicture_[cell]) continue;
-    ComposeCell(layers.screen_, cell, {composed.data(), kCell});
+    const platform::Pixel* composed = composer.Compose(cell);
     for (std::size_t row = 0; row < std::size_t{kCell}; ++row) {
-      platform::DrawTransparentRow(composed.data() + row * kCell,
+      platform::DrawTransparentRow(composed + row * kCell,
                                    picture + CellStart(cell) + row * world::kPictureWidth, kCell);
     }
     layers.toPicture_[cell] = false;
@@ -368,13 +368,18 @@ void Layers::CopyPixels(LayerName which, platform::Bitmap& to) const {
     to.Reset(world::kPictureWidth, world::kPictureHeight);
   }
   const bool tileLayer = which != LayerName::Screen && which != LayerName::Ground;
+  CellComposer composer(screen_, stacks_);
   for (std::size_t cell = 0; cell < changed_.size(); ++cell) {
     const CellPixels at = CellOf(to, cell);
     if (tileLayer) FillWhite(at);
     switch (which) {
-      case LayerName::Screen:
-        ComposeCell(screen_, cell, at);
+      case LayerName::Screen: {
+        const platform::Pixel* composed = composer.Compose(cell);
+        for (std::size_t row = 0; row < std::size_t{kCell}; ++row) {
+          std::copy_n(composed + row * kCell, kCell, at.to + row * at.stride);
+        }
         break;
+      }
       case LayerName::Ground:
         CopyGroundCell(ground_, cell, at);
         break;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "render/LayerCells.h"
@@ -69,6 +70,9 @@ class Layers {
   // The cells UpdateM has written onto M since the latest TakePictureChange, in pixels.
   platform::PixelRect pictureChange_;
   platform::Bitmap picture_{world::kPictureWidth, world::kPictureHeight};
+  // Room for the stacks a composition of many cells keeps (CellComposer), so that drawing the
+  // whole field allocates nothing; it holds nothing between drawings.
+  mutable std::vector<platform::Pixel> stacks_;
 };
 
 // Creates the layers (all white) and TileImage (20 x 20 white); M is left as it is.
