@@ -105,6 +105,13 @@ int WriteReply(const CommandLineReply& reply, std::ostream& out, std::ostream& e
   return reply.status;
 }
 
+int WriteReply(const CommandLineReply& reply, std::FILE* out, std::FILE* err) {
+  std::FILE* to = reply.status == 0 ? out : err;
+  std::fwrite(reply.text.data(), 1, reply.text.size(), to);
+  std::fflush(to);
+  return reply.status;
+}
+
 CommandLine ReadCommandLine(const ProgramDescription& program,
                             std::span<const std::string> arguments) {
   CommandLine line;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -75,6 +76,9 @@ struct CommandLine {
 
 // Writes reply's text on out (status 0) or err, as a console program answers; returns its status.
 int WriteReply(const CommandLineReply& reply, std::ostream& out, std::ostream& err);
+// The same on C's standard streams, for a program that has no use for the C++ ones: a program
+// that includes <iostream> sets them up, with their locale, every time it starts.
+int WriteReply(const CommandLineReply& reply, std::FILE* out, std::FILE* err);
 
 // The usage lines, "Usage: COMMAND ..." and "       COMMAND --help | --version".
 [[nodiscard]] std::string Usage(const ProgramDescription& program);

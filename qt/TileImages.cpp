@@ -1,10 +1,17 @@
 // Bitmaps as Qt images, and the built-in tile pictures.
 #include "qt/TileImages.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/Bmp.h"
 #include "render/Tiles.h"
@@ -15,9 +22,58 @@ namespace {
 
 constexpr QRgb kOpaque = 0xFF000000;
 
-// A tile enlarged to size x size, every pixel repeated, never blended.
-QPixmap Enlarged(const QImage& tile, int size) {
-  return QPixmap::fromImage(tile.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+// A tile shown at whatever size is asked, every pixel repeated, never blended. The pictures are
+// made when they are first shown, at the size and pixel density of the screen they are shown
+// on, and kept in Qt's pixmap cache like any icon's: made up front at every density a screen
+// might have, they took half a megabyte for the menus alone.
+class TileIconEngine : public QIconEngine {
+ public:
+  TileIconEngine(QImage tile, QList<QSize> sizes)
+      : tile_(std::move(tile)), sizes_(std::move(sizes)) {}
+
+  QIconEngine* clone() const override { return new TileIconEngine(tile_, sizes_); }
+
+  QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    return sizes_;
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/) override {
+    if (size.isEmpty()) return {};
+    const QString key = QStringLiteral("tovalen-tile-%1-%2x%3-%4")
+                            .arg(tile_.cacheKey())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(static_cast<int>(mode));
+    QPixmap shown;
+    if (QPixmapCache::find(key, &shown)) return shown;
+    shown = QPixmap::fromImage(tile_.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // Disabled and selected items get the style's own look, as any icon does.
+    if (mode != QIcon::Normal) {
+      QStyleOption option;
+      option.palette = QGuiApplication::palette();
+      const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, shown, &option);
+      if (!generated.isNull()) shown = generated;
+    }
+    QPixmapCache::insert(key, shown);
+    return shown;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal density = painter->device()->devicePixelRatio();
+    QPixmap shown = pixmap(rect.size() * density, mode, state);
+    shown.setDevicePixelRatio(density);
+    painter->drawPixmap(rect.topLeft(), shown);
+  }
+
+ private:
+  const QImage tile_;
+  const QList<QSize> sizes_;
+};
+
+QIcon EnlargedIcon(std::int32_t index, QList<QSize> sizes) {
+  QImage tile = TileImage(index);
+  if (tile.isNull()) return {};
+  return QIcon(new TileIconEngine(std::move(tile), std::move(sizes)));
 }
 
 }  // namespace
@@ -59,18 +115,12 @@ QImage TileImage(std::int32_t index) {
 }
 
 QIcon TileIcon(std::int32_t index) {
-  const QImage tile = TileImage(index);
-  if (tile.isNull()) return {};
-  QIcon icon;
-  for (int scale : {1, 2, 3}) icon.addPixmap(Enlarged(tile, tile.width() * scale));
-  return icon;
+  return EnlargedIcon(index, {QSize(render::kTileSize, render::kTileSize)});
 }
 
 QIcon WindowIcon() {
-  const QImage ship = TileImage(render::TileIndex(render::TileKind::Ship, world::Top));
-  QIcon icon;
-  for (int size : {32, 48, 64}) icon.addPixmap(Enlarged(ship, size));
-  return icon;
+  return EnlargedIcon(render::TileIndex(render::TileKind::Ship, world::Top),
+                      {QSize(32, 32), QSize(48, 48), QSize(64, 64)});
 }
 
 }  // namespace qt

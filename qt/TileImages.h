@@ -21,11 +21,13 @@ void CopyPixels(const platform::Bitmap& bitmap, QImage& image);
 // index.
 QImage TileImage(std::int32_t index);
 
-// The tile of an image index as a menu item picture: 20 x 20, and 40 and 60 for high-density
-// screens, enlarged pixel for pixel. A null icon for an index outside 1..14.
+// The tile of an image index as a menu item picture: 20 x 20, and at any size a screen asks
+// for (40 and 60 on high-density screens) enlarged pixel for pixel. A null icon for an index
+// outside 1..14.
 QIcon TileIcon(std::int32_t index);
 
-// The window's icon: the ship facing up, enlarged pixel for pixel to 32, 48 and 64.
+// The window's icon: the ship facing up, enlarged pixel for pixel to 32, 48 and 64 (and to any
+// other size asked for).
 QIcon WindowIcon();
 
 }  // namespace qt

@@ -2,7 +2,10 @@
 // the event loop.
 #include <QApplication>
 #include <QTimer>
-#include <iostream>
+#include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <string>
 
@@ -16,7 +19,7 @@
 int main(int argc, char* argv[]) {
   const platform::CommandLine line =
       platform::ReadCommandLine(qt::kGameProgram, platform::ArgumentsOf(argc, argv));
-  if (line.reply) return platform::WriteReply(*line.reply, std::cout, std::cerr);
+  if (line.reply) return platform::WriteReply(*line.reply, stdout, stderr);
   std::optional<std::string> level;
   if (!line.operands.empty()) level = line.operands.front();
 
@@ -40,6 +43,11 @@ int main(int argc, char* argv[]) {
 
   // The version question comes before the window appears.
   game.OnShow();
+#ifdef __GLIBC__
+  // The start-up boxes have come and gone: the memory they took goes back to the system before
+  // the window takes its own, rather than staying with the program unused.
+  malloc_trim(0);
+#endif
   form.showMaximized();
   // The keyboard goes to the window from the start, with or without a window manager's help.
   form.activateWindow();

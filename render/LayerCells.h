@@ -103,7 +103,7 @@ class CellComposer {
   const platform::Pixel* Compose(std::size_t cell);
 
  private:
-  static constexpr int kSlotBits = 6;
+  static constexpr int kSlotBits = 5;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   static constexpr std::size_t kSlotPixels = std::size_t{kCell} * kCell;
 

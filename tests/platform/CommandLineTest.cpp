@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +128,24 @@ TEST(CommandLine, RepliesGoToTheirStreamAndArgumentsSkipTheProgramName) {
   EXPECT_EQ(platform::WriteReply({2, "misuse\n"}, out, err), 2);
   EXPECT_EQ(out.str(), "help\n");
   EXPECT_EQ(err.str(), "misuse\n");
+
+  // The same on C's streams, the text whole even where it holds a NUL.
+  const auto text = [](std::FILE* file) {
+    std::rewind(file);
+    std::string read;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) read += static_cast<char>(c);
+    return read;
+  };
+  std::FILE* cOut = std::tmpfile();
+  std::FILE* cErr = std::tmpfile();
+  ASSERT_NE(cOut, nullptr);
+  ASSERT_NE(cErr, nullptr);
+  EXPECT_EQ(platform::WriteReply({0, std::string("he\0lp\n", 6)}, cOut, cErr), 0);
+  EXPECT_EQ(platform::WriteReply({2, "misuse\n"}, cOut, cErr), 2);
+  EXPECT_EQ(text(cOut), std::string("he\0lp\n", 6));
+  EXPECT_EQ(text(cErr), "misuse\n");
+  std::fclose(cOut);
+  std::fclose(cErr);
 
   const char* const argv[] = {"sample", "a", "--b"};
   EXPECT_EQ(platform::ArgumentsOf(3, argv), (std::vector<std::string>{"a", "--b"}));

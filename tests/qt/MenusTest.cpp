@@ -129,6 +129,33 @@ class MenusTest : public QObject {
     QCOMPARE(events.calls, QStringList{"menu " + name});
   }
 
+  // A menu picture is made at whatever size a screen asks for, every pixel of the tile
+  // repeated: sharp on high-density screens too. Disabled items get the style's own look.
+  void TileIconsAreTheTileEnlargedAtEverySize() {
+    const int index = render::TileIndex(render::TileKind::Ship, world::Top);
+    const QIcon icon = qt::TileIcon(index);
+    const QImage tile = qt::TileImage(index).convertToFormat(QImage::Format_ARGB32);
+    for (int size : {20, 30, 40, 60}) {
+      const QImage shown =
+          icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+      QCOMPARE(shown, tile.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    const QPixmap dense = icon.pixmap(QSize(20, 20), 2.0);
+    QCOMPARE(dense.size(), QSize(40, 40));
+    QCOMPARE(dense.devicePixelRatio(), 2.0);
+    QImage denseImage = dense.toImage().convertToFormat(QImage::Format_ARGB32);
+    denseImage.setDevicePixelRatio(1.0);
+    QCOMPARE(denseImage, tile.scaled(40, 40, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    const QImage disabled = icon.pixmap(QSize(20, 20), QIcon::Disabled)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(disabled.size(), QSize(20, 20));
+    QVERIFY(disabled != tile);
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(20, 20)}));
+    QVERIFY(qt::TileIcon(0).isNull());
+    QVERIFY(qt::TileIcon(render::kTileCount + 1).isNull());
+  }
+
   void WindowIconIsTheShipFacingUpEnlarged() {
     const QIcon icon = qt::WindowIcon();
     const QImage tile = qt::TileImage(render::TileIndex(render::TileKind::Ship, world::Top));
