@@ -43,6 +43,17 @@ async function fetchBytes(path) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+// The tiles index.html preloads (the build lists them there from the game's table), by their
+// paths in the game's files: asked for as soon as this module runs, well before the program
+// gives the tiles' names, so that they are in the game's files when the first box is answered.
+// The program's list stays the one the page reads: a tile it names that is not here is fetched
+// then. A tile that cannot be fetched is left to the game, as below.
+const earlyTiles = new Map([...document.querySelectorAll("link[data-tile]")].map((link) => {
+  const bytes = fetchBytes(link.getAttribute("href"));
+  bytes.catch(() => {});
+  return ["/" + link.getAttribute("href"), bytes];
+}));
+
 // Problems found while the page starts are shown once it has started, the first of them: the
 // storage's before any that came in meanwhile (the offline copy's), and none over another.
 let startupProblems = [];
@@ -180,7 +191,7 @@ async function start(offline) {
   // there before the first box. A tile that cannot be fetched is left to the game, which
   // reports it as it does a missing file.
   const tiles = Promise.all(form.tiles.map(async (path) => {
-    const bytes = await fetchBytes(path.slice(1));
+    const bytes = await (earlyTiles.get(path) ?? fetchBytes(path.slice(1)));
     game.files.write(path, bytes);
     return [path, bytes];
   }));
