@@ -1,9 +1,9 @@
 # Finishes the site once every file is in place:
 # cmake -DSITE=FOLDER -DWORKER=sw.js -DMODULES=main.js,game.js,... -P SiteFiles.cmake
 #
-# - index.html: the preload of tovalen.wasm gains those of the page's modules, so that they come
-#   in side by side from the page's first bytes rather than each module once its importer has
-#   been read; then the tiles of render/Tiles.def, at a low priority, so that they come after
+# - index.html: the preload of tovalen.wasm gains those of the modules the first box waits for,
+#   so that they come in side by side from the page's first bytes rather than each module once
+#   its importer has been read; then the tiles of render/Tiles.def, at a low priority, so that they come after
 #   the program and the modules but long before the first box is answered (the page asks for
 #   them as soon as its entry module runs, see main.js); levels.json is not preloaded: the page
 #   asks for it once the first box is up; and the build's name, which the page tells its worker;

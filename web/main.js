@@ -5,9 +5,10 @@
 // (checker.js), the levels panel (levels.js) with the player's record (record.js), and the
 // offline copy with its updates (updates.js).
 //
-// The modules imported here are those the game's first box waits for; the others are fetched
-// side by side with them (index.html preloads them after these) and made into the page's parts
-// once the first box is up, before the game takes its first event.
+// The modules imported here are those the game's first box waits for (index.html preloads
+// them); the others are asked for once the first box is up, and made into the page's parts
+// before the game takes its first event. Fetched and compiled before the first box, they held
+// it back.
 import { createBoxes } from "./boxes.js";
 import { createForm } from "./form.js";
 import * as game from "./game.js";
@@ -15,7 +16,7 @@ import * as layout from "./layout.js";
 import * as menus from "./menus.js";
 import * as updates from "./updates.js";
 
-const later = Promise.all([
+const laterModules = () => Promise.all([
   import("./checker.js"), import("./dialogs.js"), import("./input.js"), import("./levels.js"),
   import("./links.js"), import("./record.js"), import("./storage.js"), import("./touch.js"),
 ]).then(([checker, dialogs, input, levels, links, record, storage, touch]) => ({
@@ -211,7 +212,7 @@ async function start(offline) {
     shown.then(resolve, resolve);
   });
   offline.register();
-  const modules = await later;
+  const modules = await laterModules();
   const { storage, createTouch, keyCode } = modules;
   const parts = createParts(modules, game, form, first);
   levelsPanel(modules, game, form, parts);
