@@ -135,34 +135,26 @@ void WebServices::PresentChanged(const platform::Bitmap& picture,
   const std::int32_t width = picture.Width();
   const std::int32_t height = picture.Height();
   const std::vector<platform::Pixel>& pixels = picture.Pixels();
-  const auto rgba = [](platform::Pixel pixel) {
-    return 0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
-  };
-  if (width != shownWidth_ || height != shownHeight_) {
-    // The first picture, or one of another size: every pixel is converted in one pass into a
-    // copy that is not cleared first (the start's picture is the first to touch that memory,
-    // and the system's first touch of 2 MB is what the pass costs), and all of it is drawn.
-    shown_.reset(new std::uint32_t[pixels.size()]);
+  const bool resized = width != shownWidth_ || height != shownHeight_;
+  if (resized) {
+    shown_.assign(pixels.size(), 0);
     shownWidth_ = width;
     shownHeight_ = height;
-    for (std::size_t index = 0; index < pixels.size(); ++index) shown_[index] = rgba(pixels[index]);
-    if (pixels.empty()) return;
-    tovalen_present(reinterpret_cast<const std::uint8_t*>(shown_.get()), width, height, 0, 0, width,
-                    height);
-    return;
   }
-  const std::int32_t fromX = std::clamp(changed.left, 0, width);
-  const std::int32_t toX = std::clamp(changed.right, 0, width);
-  const std::int32_t fromY = std::clamp(changed.top, 0, height);
-  const std::int32_t toY = std::clamp(changed.bottom, 0, height);
+  const std::int32_t fromX = resized ? 0 : std::clamp(changed.left, 0, width);
+  const std::int32_t toX = resized ? width : std::clamp(changed.right, 0, width);
+  const std::int32_t fromY = resized ? 0 : std::clamp(changed.top, 0, height);
+  const std::int32_t toY = resized ? height : std::clamp(changed.bottom, 0, height);
   std::int32_t left = width, top = height, right = 0, bottom = 0;
   for (std::int32_t y = fromY; y < toY; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     for (std::int32_t x = fromX; x < toX; ++x) {
-      const std::uint32_t now = rgba(pixels[row + static_cast<std::size_t>(x)]);
+      const platform::Pixel pixel = pixels[row + static_cast<std::size_t>(x)];
+      const std::uint32_t rgba =
+          0xFF000000u | ((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu);
       std::uint32_t& kept = shown_[row + static_cast<std::size_t>(x)];
-      if (kept == now) continue;
-      kept = now;
+      if (kept == rgba && !resized) continue;
+      kept = rgba;
       left = std::min(left, x);
       right = std::max(right, x + 1);
       top = std::min(top, y);
@@ -170,7 +162,7 @@ void WebServices::PresentChanged(const platform::Bitmap& picture,
     }
   }
   if (right <= left) return;
-  tovalen_present(reinterpret_cast<const std::uint8_t*>(shown_.get()), width, height, left, top,
+  tovalen_present(reinterpret_cast<const std::uint8_t*>(shown_.data()), width, height, left, top,
                   right, bottom);
 }
 

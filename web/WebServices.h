@@ -4,7 +4,6 @@
 // desktop.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,9 +52,8 @@ class WebServices : public platform::Services {
 
  private:
   std::string title_;
-  // The picture as last drawn on the canvas, as the canvas's R, G, B, A bytes, shownWidth_ by
-  // shownHeight_ of them.
-  std::unique_ptr<std::uint32_t[]> shown_;
+  // The picture as last drawn on the canvas, as the canvas's R, G, B, A bytes.
+  std::vector<std::uint32_t> shown_;
   std::int32_t shownWidth_ = 0;
   std::int32_t shownHeight_ = 0;
   std::string lastSaved_;
