@@ -46,7 +46,8 @@ async function fetchBytes(path) {
 
 // The tiles index.html preloads (the build lists them there from the game's table), by their
 // paths in the game's files: asked for as soon as this module runs, well before the program
-// gives the tiles' names, so that they are in the game's files when the first box is answered.
+// gives the tiles' names, so that they are in sooner for the game's files (the first box's
+// answer waits for them).
 // The program's list stays the one the page reads: a tile it names that is not here is fetched
 // then. A tile that cannot be fetched is left to the game, as below.
 const earlyTiles = new Map([...document.querySelectorAll("link[data-tile]")].map((link) => {
