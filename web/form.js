@@ -27,12 +27,14 @@ function showEnded() {
 
 export function createForm(form) {
   const canvas = element("M");
-  const context = canvas.getContext("2d", { alpha: false });
+  // The canvas's drawing context, and with it the canvas's memory, is made with the first
+  // picture, which covers it whole: until then the canvas has none and shows the style's white
+  // background, as the game's M is white before it is drawn. Made at once and filled white, it
+  // held back the first box, and the first frame after the box then copied its 2 MB of white.
+  let context = null;
   const status = element("PageStatus");
   canvas.width = form.M.width;
   canvas.height = form.M.height;
-  context.fillStyle = "#ffffff";
-  context.fillRect(0, 0, canvas.width, canvas.height);
 
   function label(id, text) {
     element(id).textContent = text;
@@ -45,6 +47,7 @@ export function createForm(form) {
     label,
     // The game's picture as R, G, B, A bytes; only the rectangle given changed.
     present(rgba, width, height, left, top, changedWidth, changedHeight) {
+      context ??= canvas.getContext("2d", { alpha: false });
       context.putImageData(new ImageData(rgba, width, height), 0, 0, left, top, changedWidth,
                            changedHeight);
       if (!document.body.dataset.firstPicture) {

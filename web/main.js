@@ -5,9 +5,10 @@
 // (checker.js), the levels panel (levels.js) with the player's record (record.js), and the
 // offline copy with its updates (updates.js).
 //
-// The modules imported here are those the game's first box waits for; the others are fetched
-// side by side with them (index.html preloads them after these) and made into the page's parts
-// once the first box is up, before the game takes its first event.
+// The modules imported here are those the game's first box waits for (index.html preloads
+// them); the others are asked for once the first box is up, and made into the page's parts
+// before the game takes its first event. Fetched and compiled before the first box, they held
+// it back.
 import { createBoxes } from "./boxes.js";
 import { createForm } from "./form.js";
 import * as game from "./game.js";
@@ -15,7 +16,7 @@ import * as layout from "./layout.js";
 import * as menus from "./menus.js";
 import * as updates from "./updates.js";
 
-const later = Promise.all([
+const laterModules = () => Promise.all([
   import("./checker.js"), import("./dialogs.js"), import("./input.js"), import("./levels.js"),
   import("./links.js"), import("./record.js"), import("./storage.js"), import("./touch.js"),
 ]).then(([checker, dialogs, input, levels, links, record, storage, touch]) => ({
@@ -42,6 +43,18 @@ async function fetchBytes(path) {
   if (!response.ok) throw new Error(path + ": " + response.status);
   return new Uint8Array(await response.arrayBuffer());
 }
+
+// The tiles index.html preloads (the build lists them there from the game's table), by their
+// paths in the game's files: asked for as soon as this module runs, well before the program
+// gives the tiles' names, so that they are in sooner for the game's files (the first box's
+// answer waits for them).
+// The program's list stays the one the page reads: a tile it names that is not here is fetched
+// then. A tile that cannot be fetched is left to the game, as below.
+const earlyTiles = new Map([...document.querySelectorAll("link[data-tile]")].map((link) => {
+  const bytes = fetchBytes(link.getAttribute("href"));
+  bytes.catch(() => {});
+  return ["/" + link.getAttribute("href"), bytes];
+}));
 
 // Problems found while the page starts are shown once it has started, the first of them: the
 // storage's before any that came in meanwhile (the offline copy's), and none over another.
@@ -180,7 +193,7 @@ async function start(offline) {
   // there before the first box. A tile that cannot be fetched is left to the game, which
   // reports it as it does a missing file.
   const tiles = Promise.all(form.tiles.map(async (path) => {
-    const bytes = await fetchBytes(path.slice(1));
+    const bytes = await (earlyTiles.get(path) ?? fetchBytes(path.slice(1)));
     game.files.write(path, bytes);
     return [path, bytes];
   }));
@@ -200,7 +213,7 @@ async function start(offline) {
     shown.then(resolve, resolve);
   });
   offline.register();
-  const modules = await later;
+  const modules = await laterModules();
   const { storage, createTouch, keyCode } = modules;
   const parts = createParts(modules, game, form, first);
   levelsPanel(modules, game, form, parts);
