@@ -3,10 +3,9 @@
 #
 # - index.html: the preload of tovalen.wasm gains those of the modules the first box waits for,
 #   so that they come in side by side from the page's first bytes rather than each module once
-#   its importer has been read; then the tiles of render/Tiles.def, at a low priority, so that they come after
-#   the program and the modules but long before the first box is answered (the page asks for
-#   them as soon as its entry module runs, see main.js); levels.json is not preloaded: the page
-#   asks for it once the first box is up; and the build's name, which the page tells its worker;
+#   its importer has been read; the tiles are never fetched for the game (its program holds
+#   them, see BuiltInTiles.cmake), and levels.json is not preloaded: the page asks for it once
+#   the first box is up; and the build's name, which the page tells its worker;
 # - sw.js: the service worker, with every file of the site and the SHA-256 of its content, and a
 #   build name taken from their contents and its own, so that any change to any file (including
 #   files added later to the site) gives a new name and an update that replaces the kept copy
@@ -18,12 +17,6 @@ set(preloads "${wasm_preload}")
 string(REPLACE "," ";" modules "${MODULES}")
 foreach(path ${modules})
   string(APPEND preloads "\n<link rel=\"modulepreload\" href=\"${path}\">")
-endforeach()
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/Tiles.cmake)
-foreach(file ${TOVALEN_TILE_FILES})
-  file(RELATIVE_PATH path ${tovalen_tile_source} ${file})
-  string(APPEND preloads "\n<link rel=\"preload\" href=\"${path}\" as=\"fetch\" \
-crossorigin=\"anonymous\" fetchpriority=\"low\" data-tile>")
 endforeach()
 string(FIND "${page}" "${wasm_preload}" at)
 if(at LESS 0)

@@ -21,6 +21,7 @@
 #include "platform/Services.h"
 #include "platform/TextFile.h"
 #include "render/Layers.h"
+#include "web/BuiltInTiles.h"
 #include "web/Json.h"
 #include "web/PageFiles.h"
 #include "web/WebServices.h"
@@ -214,6 +215,7 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
 // the generator takes its seed from the clock.
 EMSCRIPTEN_KEEPALIVE void tovalen_start(int seeded, std::uint32_t seed) {
   web::UsePageFiles();
+  web::WriteBuiltInTiles();
   TheGame() =
       std::make_unique<Game>(seeded != 0 ? std::optional<std::uint32_t>(seed) : std::nullopt);
   Handle([](Main::TMainScr& form) { form.OnShow(); });

@@ -55,6 +55,7 @@ export const files = {
     program.FS.writeFile(path, bytes);
   },
   read: (path) => program.FS.readFile(path),
+  exists: (path) => program.FS.analyzePath(path).exists,
   remove(path) {
     if (program.FS.analyzePath(path).exists) program.FS.unlink(path);
   },

@@ -44,18 +44,6 @@ async function fetchBytes(path) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-// The tiles index.html preloads (the build lists them there from the game's table), by their
-// paths in the game's files: asked for as soon as this module runs, well before the program
-// gives the tiles' names, so that they are in sooner for the game's files (the first box's
-// answer waits for them).
-// The program's list stays the one the page reads: a tile it names that is not here is fetched
-// then. A tile that cannot be fetched is left to the game, as below.
-const earlyTiles = new Map([...document.querySelectorAll("link[data-tile]")].map((link) => {
-  const bytes = fetchBytes(link.getAttribute("href"));
-  bytes.catch(() => {});
-  return ["/" + link.getAttribute("href"), bytes];
-}));
-
 // Problems found while the page starts are shown once it has started, the first of them: the
 // storage's before any that came in meanwhile (the offline copy's), and none over another.
 let startupProblems = [];
@@ -85,19 +73,12 @@ function createParts(modules, game, form, { view, boxes }) {
   return { view, boxes, dialogs, input, links, panel };
 }
 
-// The page's side of the game's services (web/library.js calls them). The message and input
-// boxes answer only once the tiles are in the game's files, which the answer may need. The file
-// dialogs and the storage wait for the parts made after the first box (the start-up shows
-// neither).
-function services(game, { view, boxes }, parts, tilesWritten) {
-  const afterTiles = (box) => async (...args) => {
-    const answer = await box(...args);
-    await tilesWritten.catch(() => {});
-    return answer;
-  };
+// The page's side of the game's services (web/library.js calls them). The file dialogs and the
+// storage wait for the parts made after the first box (the start-up shows neither).
+function services(game, { view, boxes }, parts) {
   const ofDialogs = (name) => async (...args) => (await parts).dialogs[name](...args);
   return {
-    message: afterTiles(boxes.message), input: afterTiles(boxes.input), confirm: boxes.confirm,
+    message: boxes.message, input: boxes.input, confirm: boxes.confirm,
     open: ofDialogs("open"), save: ofDialogs("save"), stored: ofDialogs("stored"),
     store: ofDialogs("store"),
     label: view.label, present: view.present, focus: view.focus,
@@ -189,20 +170,12 @@ async function start(offline) {
   const first = createFirstParts(form);
   layout.start(form);
   for (const folder of Object.values(form.folders)) game.files.makeFolders(folder);
-  // The tiles are read as soon as the start-up questions are answered, so they need not be
-  // there before the first box. A tile that cannot be fetched is left to the game, which
-  // reports it as it does a missing file.
-  const tiles = Promise.all(form.tiles.map(async (path) => {
-    const bytes = await (earlyTiles.get(path) ?? fetchBytes(path.slice(1)));
-    game.files.write(path, bytes);
-    return [path, bytes];
-  }));
   let partsMade = null;
   const madeParts = new Promise((resolve) => {
     partsMade = resolve;
   });
 
-  const shown = game.start(services(game, first, madeParts, tiles), seedFromQuery());
+  const shown = game.start(services(game, first, madeParts), seedFromQuery());
   // The rest waits until the page has nothing else to do (as while the start-up boxes wait
   // for their answers) or the first picture is drawn, whichever comes first: the other parts,
   // the offline copy's worker, the menus (their pictures decoded side by side first), the
@@ -226,8 +199,10 @@ async function start(offline) {
     await parts.panel.stopWatch();
     parts.links.openAddress();
   });
-  const pictures = tiles.then((files) => Promise.all(
-      files.map(async ([path, bytes]) => [path, await menus.tileImage(bytes)])));
+  // The program holds its tiles and has written them into the game's files as it started; the
+  // menus' pictures are made from the same bytes.
+  const pictures = Promise.all(form.tiles.filter((path) => game.files.exists(path))
+      .map(async (path) => [path, await menus.tileImage(game.files.read(path))]));
   await Promise.all([
     shown,
     pictures.then((pairs) => {

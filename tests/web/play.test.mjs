@@ -71,6 +71,27 @@ test("a shipped level loaded and won with keys draws the native runner's pixels"
   assert.equal(await page.locator("#Lives").textContent(), transcriptLabel(native.transcript, "Lives"));
 });
 
+test("the program holds its tiles: with the site's tiles out of reach it starts, draws the native picture and shows the menus' pictures", async () => {
+  const seed = 9;
+  const native = runNative(`seed ${seed}\nanswer 1\nshow\npicture first.bmp\n`);
+  const expected = bmpPixels(join(native.work, "first.bmp"));
+  native.remove();
+  const unreachable = (route) => route.abort();
+  await browser.context.route("**/Images/**", unreachable);
+  try {
+    const page = await browser.page(`?seed=${seed}`);
+    await startAs(page, 1);
+    assert.equal(firstDifference(await canvasPixels(page), expected.pixels), null);
+    // Every menu item with a picture has one, made from the program's own tile files.
+    const pictures = await page.locator("#EditMenu .picture img").evaluateAll(
+        (images) => images.map((image) => image.getAttribute("src") ?? ""));
+    assert.ok(pictures.length > 0);
+    assert.ok(pictures.every((source) => source.startsWith("data:image/png")), pictures.join());
+  } finally {
+    await browser.context.unroute("**/Images/**", unreachable);
+  }
+});
+
 test("File > Exit ends the game in the page, which offers to start again", async () => {
   const page = await browser.page("?seed=2");
   await startAs(page, 1);
