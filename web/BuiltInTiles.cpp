@@ -28,8 +28,10 @@ void WriteBuiltInTiles() {
     std::filesystem::create_directories(path.parent_path(), ignored);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) continue;
-    std::fwrite(tile.bytes.data(), 1, tile.bytes.size(), file);
-    std::fclose(file);
+    const bool whole =
+        std::fwrite(tile.bytes.data(), 1, tile.bytes.size(), file) == tile.bytes.size();
+    // Part of a tile would be read as a broken picture: it is removed, to be missing instead.
+    if (std::fclose(file) != 0 || !whole) std::remove(path.c_str());
   }
 }
 
