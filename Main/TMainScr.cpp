@@ -255,12 +255,20 @@ void TMainScr::Save1Click() {
 bool TMainScr::SaveLevelAs(const std::string& target, const std::string& title) {
   const std::vector<std::string> lines = editor::LevelText(editor::LevelOf(world_));
   for (;;) {
-    const bool exists = services_.FileExists(target);
-    if (exists &&
-        !services_.AskYesNo(title, platform::ReplaceQuestion(platform::FileNameOf(target)))) {
+    const platform::TargetFound found = services_.FileExists(target);
+    const std::string name = platform::FileNameOf(target);
+    if (found == platform::TargetFound::File &&
+        !services_.AskYesNo(title, platform::ReplaceQuestion(name))) {
       return false;
     }
-    const platform::SaveMode mode = exists ? platform::SaveMode::Replace : platform::SaveMode::New;
+    if (found == platform::TargetFound::Unknown &&
+        !services_.AskYesNo(title, platform::UnknownTargetQuestion(name))) {
+      return false;
+    }
+    // A Yes to either question lets the write take whatever is there.
+    const platform::SaveMode mode = found == platform::TargetFound::Nothing
+                                        ? platform::SaveMode::New
+                                        : platform::SaveMode::Replace;
     if (services_.WriteLines(target, lines, mode)) return true;
     // Another writer took the name, or changed the file asked about, since it was looked at:
     // it is looked at again, and asked about as if it had been there before.

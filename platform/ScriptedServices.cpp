@@ -81,7 +81,9 @@ std::optional<std::string> ScriptedServices::ExecuteSave(const FileDialogOptions
   return Dialog("save", options);
 }
 
-bool ScriptedServices::FileExists(const std::string& path) { return FileThere(path); }
+TargetFound ScriptedServices::FileExists(const std::string& path) {
+  return FileThere(path) ? TargetFound::File : TargetFound::Nothing;
+}
 
 bool ScriptedServices::AskYesNo(const std::string& title, const std::string& text) {
   bool yes = true;

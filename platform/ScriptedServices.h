@@ -55,7 +55,7 @@ class ScriptedServices : public Services {
   std::optional<std::string> ExecuteOpen(const FileDialogOptions& options) override;
   std::optional<std::string> ExecuteSave(const FileDialogOptions& options) override;
   // The file system's own answer (platform::FileThere).
-  bool FileExists(const std::string& path) override;
+  TargetFound FileExists(const std::string& path) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;
   // The system's atomic write (platform::WriteLinesAtomic), refusing to overwrite for
   // SaveMode::New.

@@ -41,6 +41,16 @@ inline std::string ReplaceQuestion(std::string_view fileName) {
   return std::string(fileName) + " already exists.\nDo you want to replace it?";
 }
 
+// What a look at a save's target found: nothing there, a file there, or nothing known, as when
+// the storage failed to answer.
+enum class TargetFound { Nothing, File, Unknown };
+
+// The question a save asks when it could not tell whether a file is at its target, instead of
+// claiming one is: a Yes writes over whatever may be there.
+inline std::string UnknownTargetQuestion(std::string_view fileName) {
+  return "Could not tell whether " + std::string(fileName) + " exists: save it anyway?";
+}
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -57,9 +67,9 @@ class Services {
   // taken: the game asks, about the file it really writes (TMainScr::Save1Click).
   virtual std::optional<std::string> ExecuteOpen(const FileDialogOptions& options) = 0;
   virtual std::optional<std::string> ExecuteSave(const FileDialogOptions& options) = 0;
-  // Whether a save of path would write over a file kept there now; true also when the storage
-  // cannot tell, so that nothing is replaced unasked.
-  virtual bool FileExists(const std::string& path) = 0;
+  // Whether a save of path would write over a file kept there now, or Unknown when the storage
+  // cannot tell; the save asks before it writes in both of the latter cases.
+  virtual TargetFound FileExists(const std::string& path) = 0;
   // A warning box with the title, the text, and Yes and No, No the default; true for Yes.
   virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
   // Keeps lines, each followed by CR LF, as the file at path, whole or not at all. SaveMode::New

@@ -177,7 +177,9 @@ std::optional<std::string> QtServices::ExecuteSave(const platform::FileDialogOpt
   return chosen;
 }
 
-bool QtServices::FileExists(const std::string& path) { return platform::FileThere(path); }
+platform::TargetFound QtServices::FileExists(const std::string& path) {
+  return platform::FileThere(path) ? platform::TargetFound::File : platform::TargetFound::Nothing;
+}
 
 bool QtServices::AskYesNo(const std::string& title, const std::string& text) {
   QMessageBox question(QMessageBox::Warning, Text(title), Text(text),

@@ -38,7 +38,7 @@ class QtServices : public platform::Services {
   std::optional<std::string> ExecuteOpen(const platform::FileDialogOptions& options) override;
   // Asks nothing about a name that exists: the game asks, about the file it really writes.
   std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
-  bool FileExists(const std::string& path) override;
+  platform::TargetFound FileExists(const std::string& path) override;
   // A warning box with Yes and No, No the default.
   bool AskYesNo(const std::string& title, const std::string& text) override;
   // The system's atomic write (platform::WriteLinesAtomic).

@@ -98,9 +98,15 @@ std::optional<std::string> WebServices::ExecuteSave(const platform::FileDialogOp
   return std::string(kSavedFolder) + "/" + chosen;
 }
 
-bool WebServices::FileExists(const std::string& path) {
-  // When the storage cannot tell, the name counts as taken, so nothing is replaced unasked.
-  return tovalen_stored(RecordName(path).c_str()) != 0;
+platform::TargetFound WebServices::FileExists(const std::string& path) {
+  switch (tovalen_stored(RecordName(path).c_str())) {
+    case 0:
+      return platform::TargetFound::Nothing;
+    case 1:
+      return platform::TargetFound::File;
+    default:
+      return platform::TargetFound::Unknown;
+  }
 }
 
 bool WebServices::AskYesNo(const std::string& title, const std::string& text) {

@@ -35,7 +35,7 @@ class WebServices : public platform::Services {
   // reach outside the saved levels, as kSavedFolder/NAME.
   std::optional<std::string> ExecuteSave(const platform::FileDialogOptions& options) override;
   // Asks the browser's storage afresh, as another tab may have saved under the name since.
-  bool FileExists(const std::string& path) override;
+  platform::TargetFound FileExists(const std::string& path) override;
   bool AskYesNo(const std::string& title, const std::string& text) override;
   // Keeps the file as its record in the browser's storage and offers it as a download, in one
   // transaction that checks the record is still as FileExists found it (see storage.js). A

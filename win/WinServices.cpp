@@ -101,7 +101,9 @@ std::optional<std::string> WinServices::ExecuteSave(const platform::FileDialogOp
   return Utf8(*chosen);
 }
 
-bool WinServices::FileExists(const std::string& path) { return platform::FileThere(path); }
+platform::TargetFound WinServices::FileExists(const std::string& path) {
+  return platform::FileThere(path) ? platform::TargetFound::File : platform::TargetFound::Nothing;
+}
 
 bool WinServices::AskYesNo(const std::string& title, const std::string& text) {
   return MessageBoxW(BoxOwner(), Wide(text).c_str(), Wide(title).c_str(),

@@ -149,12 +149,17 @@ TEST(TMainScr, SaveWritesTheChosenNameWithTxtAndLoadsBackInTheGame) {
 }
 
 // Scripted services where another writer saves "theirs" under the name just after the game
-// first looked at it, before the game's own write.
+// first looked at it, before the game's own write, or whose first look cannot tell.
 class AnotherWriter : public platform::ScriptedServices {
  public:
   bool intrudes = false;
-  bool FileExists(const std::string& path) override {
-    const bool there = ScriptedServices::FileExists(path);
+  bool cannotTell = false;
+  platform::TargetFound FileExists(const std::string& path) override {
+    platform::TargetFound there = ScriptedServices::FileExists(path);
+    if (cannotTell) {
+      cannotTell = false;
+      there = platform::TargetFound::Unknown;
+    }
     if (intrudes) {
       intrudes = false;
       std::ofstream(path, std::ios::binary) << "theirs";
@@ -170,24 +175,30 @@ std::string Contents(const std::filesystem::path& path) {
 
 // Save's flow: the question is asked about the file really written, only when it is there, a No
 // brings the dialog back with the name chosen, and a file that appears between the look and
-// the write is asked about exactly as one that was there before.
+// the write is asked about exactly as one that was there before. A look that cannot tell asks
+// so, never claiming that a file is there.
 TEST(TMainScr, SaveAsksBeforeReplacingAFileThatIsThereWhenItWrites) {
   const std::string dialog = "dialog save \"Save ToDo List\" \"Untitled\" -> \"map\"";
   const std::string question =
       "question \"Save ToDo List\" \"map.txt already exists.\nDo you want to replace it?\"";
+  const std::string unknown =
+      "question \"Save ToDo List\" \"Could not tell whether map.txt exists: save it anyway?\"";
   struct Case {
     const char* name;
-    bool before;    // a file "old" is at map.txt before the save
-    bool intrudes;  // another writer saves "theirs" there before the game writes
+    bool before;      // a file "old" is at map.txt before the save
+    bool intrudes;    // another writer saves "theirs" there before the game writes
+    bool cannotTell;  // the first look at map.txt gets no answer
     std::vector<bool> replies;
     Lines transcript;
-    const char* left;  // what map.txt holds afterwards; nullptr for the game's level
+    const char* left;  // what map.txt holds afterwards; nullptr for the game's level, "" for
+                       // no file
   };
   const std::vector<Case> cases = {
-      {"a free name is written unasked", false, false, {}, {dialog}, nullptr},
-      {"Yes replaces the file", true, false, {true}, {dialog, question + " -> yes"}, nullptr},
+      {"a free name is written unasked", false, false, false, {}, {dialog}, nullptr},
+      {"Yes replaces the file", true, false, false, {true}, {dialog, question + " -> yes"}, nullptr},
       {"No keeps it and shows the dialog again with the name",
        true,
+       false,
        false,
        {false},
        {dialog, question + " -> no", "dialog save \"Save ToDo List\" \"map\" -> cancel"},
@@ -195,15 +206,31 @@ TEST(TMainScr, SaveAsksBeforeReplacingAFileThatIsThereWhenItWrites) {
       {"a name taken meanwhile is asked about, and No keeps the other level",
        false,
        true,
+       false,
        {false},
        {dialog, question + " -> no", "dialog save \"Save ToDo List\" \"map\" -> cancel"},
        "theirs"},
       {"a name taken meanwhile is replaced only after Yes",
        false,
        true,
+       false,
        {true},
        {dialog, question + " -> yes"},
        nullptr},
+      {"a look that cannot tell asks so, and Yes writes over what is there",
+       true,
+       false,
+       true,
+       {true},
+       {dialog, unknown + " -> yes"},
+       nullptr},
+      {"a look that cannot tell asks so, and No writes nothing",
+       false,
+       false,
+       true,
+       {false},
+       {dialog, unknown + " -> no", "dialog save \"Save ToDo List\" \"map\" -> cancel"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,6 +242,7 @@ TEST(TMainScr, SaveAsksBeforeReplacingAFileThatIsThereWhenItWrites) {
     services.ClearTranscript();
     if (c.before) std::ofstream(folder / "map.txt", std::ios::binary) << "old";
     services.intrudes = c.intrudes;
+    services.cannotTell = c.cannotTell;
     services.QueueFile("map");
     if (c.left != nullptr) services.QueueFile(std::nullopt);
     for (bool reply : c.replies) services.QueueReply(reply);
@@ -222,6 +250,7 @@ TEST(TMainScr, SaveAsksBeforeReplacingAFileThatIsThereWhenItWrites) {
     EXPECT_EQ(services.Transcript(), c.transcript);
     EXPECT_EQ(services.QueuedFiles() + services.QueuedReplies(), 0u);
     if (c.left != nullptr) {
+      EXPECT_EQ(std::filesystem::exists(folder / "map.txt"), *c.left != '\0');
       EXPECT_EQ(Contents(folder / "map.txt"), c.left);
     } else {
       EXPECT_EQ(editor::ReadLevel(folder / "map.txt"), editor::LevelOf(form.World()));

@@ -33,8 +33,8 @@ async function openSave(page, name) {
   return dialog;
 }
 
-// Saves the level as name, answering Yes if asked to replace; returns the download's bytes and
-// the boxes shown after.
+// Saves the level as name, answering Yes if asked to replace; returns the download's bytes, the
+// question asked (null for none) and the boxes shown after.
 async function saveAs(page, name) {
   const dialog = await openSave(page, name);
   const download = page.waitForEvent("download");
@@ -43,11 +43,13 @@ async function saveAs(page, name) {
   // The replace question, when there is one, comes once the save has looked for the name.
   await page.waitForFunction(() => document.querySelector("dialog[open].confirm") !== null ||
                                     document.body.dataset.busy === "false");
+  let question = null;
   if (await page.locator("dialog[open].confirm").count() > 0) {
+    question = (await box(page)).text;
     await page.locator("dialog[open].confirm button[data-name=Yes]").click();
   }
   const boxes = await settle(page);
-  return { bytes: readFileSync(await (await download).path()), boxes };
+  return { bytes: readFileSync(await (await download).path()), question, boxes };
 }
 
 // The names the Load dialog lists as saved in this browser, and its notes; the dialog is left
@@ -386,7 +388,7 @@ test("a save the storage fails ends in the I/O error in time, offers the file an
   }
 });
 
-test("a storage that cannot be read at start is said so, and a save after it deletes nothing", async () => {
+test("a storage that cannot be read at start is said so, and a save after it deletes nothing and asks what it could not tell", async () => {
   const seed = 13;
   const page = await browser.page(`?seed=${seed}`);
   await startAs(page, 2);
@@ -396,8 +398,10 @@ test("a storage that cannot be read at start is said so, and a save after it del
   await page.close();
 
   const kCases = [
-    { name: "one failed read at start", reads: 1, save: "three", listed: ["one.txt", "three.txt", "two.txt"] },
-    { name: "no read ever works", reads: Infinity, save: "four", listed: null },
+    { name: "one failed read at start", reads: 1, save: "three", listed: ["one.txt", "two.txt"],
+      asked: null },
+    { name: "no read ever works", reads: Infinity, save: "four", listed: null,
+      asked: "Could not tell whether four.txt exists: save it anyway?" },
   ];
   for (const c of kCases) {
     const tab = await browser.context.newPage();
@@ -424,9 +428,10 @@ test("a storage that cannot be read at start is said so, and a save after it del
       assert.deepEqual(listed.names, ["Cannot be read now"], c.name);
       assert.match(listed.notes[0], /^The levels saved in this browser cannot be read now/, c.name);
     } else {
-      assert.deepEqual(listed.names, ["one.txt", "two.txt"], c.name);
+      assert.deepEqual(listed.names, c.listed, c.name);
     }
     const saved = await saveAs(tab, c.save);
+    assert.equal(saved.question, c.asked, c.name);
     assert.deepEqual(saved.boxes, [], c.name);
     await tab.close();
   }
