@@ -253,7 +253,8 @@ test("Load and Save list only the levels the game's filter lets through, and the
 });
 
 // Ways the storage can fail a save, each set up in the page just before the save, and the
-// name saved: over the level kept before, or beside it.
+// name saved: over the level kept before, or beside it. A storage that fails the save's look at
+// the name too makes the save ask whether to save anyway (unknown).
 const kFailures = [
   {
     // As the browser ends a write that passes the quota: the transaction is aborted, its error
@@ -301,6 +302,7 @@ const kFailures = [
     // As a browser that blocks the site's data answers: the database does not open at all.
     name: "a storage the browser blocks",
     as: "keep",
+    unknown: true,
     box: "error File access denied.",
     inject: () => {
       IDBFactory.prototype.open = function () {
@@ -361,7 +363,9 @@ test("a save the storage fails ends in the I/O error in time, offers the file an
     await dialog.dialog.locator("button[data-name=Save]").click();
     if (failure.as === "keep") {
       const question = await box(page);
-      assert.equal(question.text, "keep.txt already exists.\nDo you want to replace it?", failure.name);
+      assert.equal(question.text, failure.unknown
+        ? "Could not tell whether keep.txt exists: save it anyway?"
+        : "keep.txt already exists.\nDo you want to replace it?", failure.name);
       await question.dialog.locator("button[data-name=Yes]").click();
     }
     const error = await box(page);
