@@ -195,7 +195,13 @@ TEST(TMainScr, SaveAsksBeforeReplacingAFileThatIsThereWhenItWrites) {
   };
   const std::vector<Case> cases = {
       {"a free name is written unasked", false, false, false, {}, {dialog}, nullptr},
-      {"Yes replaces the file", true, false, false, {true}, {dialog, question + " -> yes"}, nullptr},
+      {"Yes replaces the file",
+       true,
+       false,
+       false,
+       {true},
+       {dialog, question + " -> yes"},
+       nullptr},
       {"No keeps it and shows the dialog again with the name",
        true,
        false,
