@@ -128,8 +128,8 @@ expect_levels() {
 bytes() {
   printf '%s bytes, SHA-256 %s...' "$(wc -c <"$1")" "$(sha256sum <"$1" | cut -c 1-16)"
 }
-# expect_installed WHEN: the install holds the packaged files STAGE, the levels as in want, the
-# uninstaller, and the Apps & features entry of VERSION.
+# expect_installed WHEN FILES VERSION: the install holds the packaged files FILES (a stage),
+# the levels as in want, the uninstaller, and the Apps & features entry of VERSION.
 expect_installed() {
   local when=$1 files=$2 entry_version=$3
   diff -r -x Uninstall.exe -x Levels "$files" "$folder" >&2 ||
