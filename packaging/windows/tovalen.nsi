@@ -1,10 +1,14 @@
-; The per-user installer of the Windows game, built by scripts/win package, which defines
-; VERSION, VIVERSION (four numbers), STAGE (the folder of the files to install), LISTS (the
-; folder of install.nsh and uninstall.nsh, which list those files, written by the same script),
-; ESTIMATED_SIZE_KB, OUTFILE, and ICON when the project has one.
+; The per-user installer of the Windows game, made by packaging/windows/make-installer, which
+; defines VERSION, VIVERSION (four numbers), STAGE (the folder of the files to install), LISTS
+; (the folder of install.nsh and uninstall.nsh, which list those files, written by the same
+; script), ESTIMATED_SIZE_KB, OUTFILE, and ICON when the project has one.
 ;
-; uninstall.nsh deletes each installed file by name, except the shipped levels: each of those
-; goes through RemoveIfAsInstalled, so that a level the player changed and saved over stays.
+; install.nsh writes each file into its folder, except the shipped levels: a level is written
+; only where LevelState finds no file of its name, or a file whose SHA-256 is that of a version
+; of the level shipped before (or now), so a level the player changed and saved over stays, on
+; a reinstall and an upgrade alike. uninstall.nsh deletes each installed file by name, except
+; the shipped levels: each of those goes through RemoveIfAsInstalled, so that a level the
+; player changed and saved over stays.
 ;
 ; Installed into the player's own %LOCALAPPDATA%\Programs\Tovalen without administrator
 ; rights: the game reads Images and saves into Levels under its own folder, so the player
@@ -46,6 +50,85 @@ FunctionEnd
 
 Function un.onInit
   SetShellVarContext current
+FunctionEnd
+
+!include LogicLib.nsh
+
+; Pops a path; pushes "missing" when no file or folder of that name is there, the SHA-256 of
+; the file's bytes (64 lower-case hex digits) when it can be read whole, and "" when it cannot
+; (a folder, a file that cannot be opened or read, or no SHA-256 from Windows' cryptography).
+; The hash comes from Windows' own CryptoAPI (the AES provider, which has SHA-256), reading the
+; file in blocks of 64 KiB.
+Function LevelState
+  Exch $R0
+  Push $R1
+  Push $R2
+  Push $R3
+  Push $R4
+  Push $R5
+  Push $R6
+  Push $R7
+  Push $R8
+  Push $R9
+  StrCpy $R9 ""
+  IfFileExists "$R0" 0 missing
+  ClearErrors
+  FileOpen $R1 "$R0" r
+  IfErrors done
+  ; PROV_RSA_AES with CRYPT_VERIFYCONTEXT: no key container is needed to hash.
+  System::Call 'advapi32::CryptAcquireContextW(*p .R2, p 0, p 0, i 24, i 0xF0000000) i .R3'
+  IntCmp $R3 0 close_file
+  ; CALG_SHA_256.
+  System::Call 'advapi32::CryptCreateHash(p R2, i 0x800C, p 0, i 0, *p .R4) i .R3'
+  IntCmp $R3 0 release_context
+  System::Alloc 65536
+  Pop $R5
+  StrCmp $R5 0 destroy_hash
+  read:
+    System::Call 'kernel32::ReadFile(p R1, p R5, i 65536, *i .R6, p 0) i .R3'
+    IntCmp $R3 0 free
+    IntCmp $R6 0 finish
+    System::Call 'advapi32::CryptHashData(p R4, p R5, i R6, i 0) i .R3'
+    IntCmp $R3 0 free
+    Goto read
+  finish:
+    ; HP_HASHVAL: the 32 bytes of the hash.
+    System::Call 'advapi32::CryptGetHashParam(p R4, i 2, p R5, *i 32, i 0) i .R3'
+    IntCmp $R3 0 free
+    StrCpy $R6 0
+    StrCpy $R8 ""
+    hex:
+      IntPtrOp $R7 $R5 + $R6
+      System::Call '*$R7(&i1 .R3)'
+      IntOp $R3 $R3 & 0xFF
+      IntFmt $R3 "%02x" $R3
+      StrCpy $R8 "$R8$R3"
+      IntOp $R6 $R6 + 1
+      IntCmp $R6 32 0 hex
+    StrCpy $R9 $R8
+  free:
+    System::Free $R5
+  destroy_hash:
+    System::Call 'advapi32::CryptDestroyHash(p R4)'
+  release_context:
+    System::Call 'advapi32::CryptReleaseContext(p R2, i 0)'
+  close_file:
+    FileClose $R1
+    Goto done
+  missing:
+    StrCpy $R9 missing
+  done:
+  StrCpy $R0 $R9
+  Pop $R9
+  Pop $R8
+  Pop $R7
+  Pop $R6
+  Pop $R5
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  Pop $R1
+  Exch $R0
 FunctionEnd
 
 ; Removes the installed file PATH only while it holds exactly the bytes of SOURCE, the staged

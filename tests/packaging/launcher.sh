@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The launcher's folder rules, with a stand-in for the game that records where it was
 # started and with which arguments: the player's folder, its Images link and seeded Levels/,
-# what is never overwritten, the fall-back to the installed data folder, level files given by
+# what is never overwritten (by a later start, a reinstall or an upgrade), the fall-back to the installed data folder, level files given by
 # relative paths made absolute from where the command was started, and --help and --version
 # passed straight on with no folder prepared.
 #
@@ -124,6 +124,54 @@ for entry in "${cases[@]}"; do
   fi
   [[ -s "$work/$n/stderr" ]] && fail "unexpected message: $(cat "$work/$n/stderr")"
 done
+
+# Later starts, and the package installed again and then upgraded, never change a file already
+# in the player's Levels/: the level the player changed stays as they left it, and so does a
+# shipped level the folder already has when the upgrade ships a new version of it. A shipped
+# level the player deleted, or one new in the upgrade, is copied in at the next start.
+case="second start and reinstall"
+n=$((n + 1))
+tree="$work/$n/tree"
+home="$work/$n/home"
+levels="$home/.local/share/tovalen/Levels"
+install_tree "$tree"
+mkdir -p "$home"
+# start WHEN: the installed launcher started as the desktop entry starts it.
+start() {
+  rm -f "$tree/started"
+  if ! env -u XDG_DATA_HOME HOME="$home" "$tree/bin/tovalen" 2>"$work/$n/stderr" ||
+    [[ ! -f "$tree/started" ]]; then
+    fail "$1, the game was not started: $(cat "$work/$n/stderr")"
+  fi
+}
+# expect_levels WHEN NAME=CONTENT...: Levels/ holds exactly these files, with these contents.
+expect_levels() {
+  local when=$1 entry names=() found
+  shift
+  for entry; do
+    names+=("${entry%%=*}")
+    [[ "$(cat "$levels/${entry%%=*}" 2>/dev/null)" == "${entry#*=}" ]] ||
+      fail "$when, ${entry%%=*} holds '$(cat "$levels/${entry%%=*}" 2>/dev/null)', not '${entry#*=}'"
+  done
+  found=$(find "$levels" -mindepth 1 -printf '%f\n' | sort)
+  [[ $found == "$(printf '%s\n' "${names[@]}" | sort)" ]] ||
+    fail "$when, Levels/ holds $(paste -sd ' ' <<<"$found")"
+}
+start "the first start"
+echo changed >"$levels/01-a.txt"
+echo mine >"$levels/my-level.txt"
+rm "$levels/02-b.txt"
+start "the second start"
+expect_levels "after the second start" 01-a.txt=changed 02-b.txt=shipped-b my-level.txt=mine
+install_tree "$tree"
+start "the start after the reinstall"
+expect_levels "after the reinstall" 01-a.txt=changed 02-b.txt=shipped-b my-level.txt=mine
+echo shipped-a-2 >"$tree/share/tovalen/Levels/01-a.txt"
+echo shipped-b-2 >"$tree/share/tovalen/Levels/02-b.txt"
+echo shipped-c >"$tree/share/tovalen/Levels/03-c.txt"
+start "the start after the upgrade"
+expect_levels "after the upgrade" 01-a.txt=changed 02-b.txt=shipped-b 03-c.txt=shipped-c \
+  my-level.txt=mine
 
 # --help and --version: the game is asked at once, from where the command was started, with its
 # arguments as given, and no player's folder is made.
