@@ -161,6 +161,40 @@ function makeBuild(mark) {
   };
 }
 
+test("a site made again keeps the files of the build before and none older, and lists only its own", () => {
+  const plain = mkdtempSync(join(tmpdir(), "tovalen-page-"));
+  const folder = mkdtempSync(join(tmpdir(), "tovalen-site-"));
+  cpSync(pageFiles, plain, { recursive: true });
+  const names = `${folder}.names.json`;
+  const made = [];
+  try {
+    // The third build is the second made again without a change.
+    for (const mark of ["one", "two", "three", "three"]) {
+      if (mark !== made.at(-1)?.mark) markFile(join(plain, "checker-worker.js"), mark);
+      execFileSync("cmake", [`-DPAGE=${plain}`, `-DSITE=${folder}`, `-DNAMES=${names}`,
+                             `-DWORKER=${join(root, "web/sw.js")}`,
+                             `-DMODULES=${kModules.join(",")}`, "-P",
+                             join(root, "web/SiteFiles.cmake")]);
+      made.push({ mark, files: JSON.parse(readFileSync(names)).files });
+    }
+    const [one, two, three] = made;
+    const present = new Set(filesUnder(folder));
+    // The worker's change renames it and every file that leads to it, and nothing else.
+    const renamed = Object.keys(two.files).filter((name) => two.files[name] !== three.files[name]);
+    assert.deepEqual(renamed.sort(), ["checker-worker.js", "checker.js", "index.html", "main.js"]
+        .filter((name) => two.files[name] !== name));
+    for (const name of renamed) {
+      assert.ok(present.has(three.files[name]) && present.has(two.files[name]), name);
+      assert.ok(!present.has(one.files[name]), `${one.files[name]} of the first build is left`);
+    }
+    const worker = readFileSync(join(folder, "sw.js"), "utf8");
+    const listed = [...worker.matchAll(/\["([^"]+)", "[0-9a-f]{64}"\]/g)].map((found) => found[1]);
+    assert.deepEqual(listed.sort(), Object.values(three.files).sort());
+  } finally {
+    for (const path of [plain, folder, names]) rmSync(path, { recursive: true, force: true });
+  }
+});
+
 // Copies a build's files (all, or those named) into the served folder, as an upload does.
 function upload(build, served, paths = null) {
   if (paths === null) {
