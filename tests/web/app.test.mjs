@@ -428,7 +428,8 @@ test("a page runs only its own build's files, whatever is deployed while it runs
       await until(() => kCheckerFiles.every((name) => name in files.given),
                   () => `${c.name}: the check was given only ${Object.keys(files.given)}`);
       assertGivenOnlyOne(kCheckerFiles);
-      await page.waitForFunction(() => /^tovalen-check reports/.test(
+      // The checker runs on them: it tells of its search, or has its report.
+      await page.waitForFunction(() => /states searched|^tovalen-check reports/.test(
           document.getElementById("CheckStatus").textContent));
     }, c.options);
   }
