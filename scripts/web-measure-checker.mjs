@@ -8,7 +8,7 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join, resolve } from "node:path";
 
 import { checkInPage, checkNatively, openLevel, searchSeconds } from "../tests/web/checker-support.mjs";
-import { openBrowser, root, site } from "../tests/web/support.mjs";
+import { openBrowser, root, site, siteName } from "../tests/web/support.mjs";
 
 const native = resolve(process.argv[2]);
 const rounds = Number(process.argv[3] ?? 5);
@@ -23,7 +23,7 @@ function folderSize(folder) {
 }
 
 const worker = ["tovalen-check.js", "tovalen-check.wasm", "checker-worker.js"]
-    .reduce((sum, name) => sum + statSync(join(site, name)).size, 0);
+    .reduce((sum, name) => sum + statSync(join(site, siteName(name))).size, 0);
 console.log(`worker module: ${worker} bytes; site: ${folderSize(site)} bytes`);
 
 const browser = await openBrowser();

@@ -18,7 +18,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 import { serve } from "../web/serve.mjs";
-import { chromium, kChromiumFlags, openBrowser, root, site } from "../tests/web/support.mjs";
+import {
+  chromium, kChromiumFlags, openBrowser, root, site, siteName,
+} from "../tests/web/support.mjs";
 import { openTurnPage, playTurns, safeLevel, safeLevelHash } from "./web-turns.mjs";
 
 const native = process.argv[2];
@@ -28,10 +30,10 @@ const kColdLoads = 5;
 
 const sizes = {};
 // The page's own modules are every script of the site but the checker's and the service worker's.
-const pageModules = readdirSync(site).filter((name) => name.endsWith(".js") &&
-    !["tovalen.js", "tovalen-check.js", "checker-worker.js", "sw.js"].includes(name));
+const pageModules = readdirSync(join(root, "web")).filter((name) => name.endsWith(".js") &&
+    !["library.js", "checker-worker.js", "sw.js"].includes(name));
 for (const name of ["tovalen.wasm", "tovalen.js", "index.html", "style.css", ...pageModules]) {
-  sizes[name] = statSync(join(site, name)).size;
+  sizes[name] = statSync(join(site, siteName(name))).size;
 }
 console.log("site:", sizes, "total", Object.values(sizes).reduce((a, b) => a + b, 0), "bytes");
 
@@ -79,8 +81,10 @@ async function coldLoad(chromiumBrowser, address) {
     }
     const times = await page.evaluate(() => {
       const navigation = performance.getEntriesByType("navigation")[0];
+      // A file by its own name, whatever hash its site's name holds.
       const fetched = (name) => {
-        const entry = performance.getEntriesByType("resource").find((e) => e.name.endsWith(name));
+        const entry = performance.getEntriesByType("resource")
+            .find((e) => new URL(e.name).pathname.replace(/\.[0-9a-f]{12}(\.[^.]+)$/, "$1") === name);
         return entry === undefined ? NaN : entry.responseEnd;
       };
       return {
@@ -153,7 +157,7 @@ async function memoryOf(page) {
   try {
     await cdp.send("HeapProfiler.collectGarbage");
     const heap = await cdp.send("Runtime.getHeapUsage");
-    const game = await page.evaluate(async () => (await import("./main.js")).gameMemory());
+    const game = await page.evaluate(async () => (await import(document.querySelector('script[src^="main."]').src)).gameMemory());
     return { js: heap.usedSize, jsHeap: heap.totalSize, game, workers: page.workers().length };
   } finally {
     await cdp.detach();
@@ -165,9 +169,9 @@ async function memoryOf(page) {
 // its report (the page ends its own at once) until its memory is read.
 async function checkerMemory(page) {
   const appeared = page.waitForEvent("worker");
-  await page.evaluate(async () => {
-    const bytes = (await import("./main.js")).levelNow();
-    const worker = new Worker("checker-worker.js", { type: "module" });
+  await page.evaluate(async (address) => {
+    const bytes = (await import(document.querySelector('script[src^="main."]').src)).levelNow();
+    const worker = new Worker(address, { type: "module" });
     window.measuredChecker = worker;
     await new Promise((done, failed) => {
       worker.onmessage = (event) => {
@@ -176,7 +180,7 @@ async function checkerMemory(page) {
       worker.onerror = (event) => failed(new Error(event.message));
       worker.postMessage({ name: "checked.txt", bytes });
     });
-  });
+  }, siteName("checker-worker.js"));
   const worker = await appeared;
   const bytes = await worker.evaluate(
       async () => (await (await import(self.location.href)).checker).HEAPU8.length);

@@ -33,7 +33,7 @@ try {
   const total = [...interval.values()].reduce((a, b) => a + b, 0);
   const origin = ({ url, functionName }) => {
     if (url.endsWith(".wasm") || url.includes("wasm://")) return "game (tovalen.wasm)";
-    if (url.endsWith("/tovalen.js")) return "glue (tovalen.js)";
+    if (/\/tovalen(\.[0-9a-f]{12})?\.js$/.test(url)) return "glue (tovalen.js)";
     if (url !== "") return "page modules";
     return functionName === "(garbage collector)" ? "garbage collector" : "browser " + functionName;
   };

@@ -91,17 +91,17 @@ function services(game, { view, boxes }, parts) {
   };
 }
 
-// The shipped levels' names in their order, as the build lists them: asked for by the first
-// that needs them, once the first box is up.
+// The shipped levels in their order, as the build lists them, each [name, its file in the site]:
+// asked for by the first that needs them, once the first box is up.
 let shippedList = null;
-const shippedNames = () =>
+const shippedLevels = () =>
   (shippedList ??= fetch("levels.json").then((response) => response.json()));
+const shippedNames = async () => (await shippedLevels()).map(([name]) => name);
 
 // The shipped levels, for the Load dialog.
 async function writeShippedLevels(game, form) {
-  await Promise.all((await shippedNames()).map(async (name) => {
-    game.files.write(form.folders.levels + "/" + name,
-                     await fetchBytes(form.folders.levels.slice(1) + "/" + name));
+  await Promise.all((await shippedLevels()).map(async ([name, file]) => {
+    game.files.write(form.folders.levels + "/" + name, await fetchBytes(file));
   }));
 }
 
@@ -154,8 +154,8 @@ function levelsPanel({ createLevelsPanel, createRecord, storage }, game, form,
   panel.subscribe(levels);
 }
 
-// The ways into the page from outside it, for the browser tests (they reach them with
-// import("./main.js")): a file of the game's as it is now, such as the bytes a check was given,
+// The ways into the page from outside it, for the browser tests (they import this module under
+// the address index.html gives it): a file of the game's as it is now, such as the bytes a check was given,
 // the level as it stands now, exactly as Save would write it (null if it cannot be), and the
 // bytes of the game's WebAssembly memory (for the measuring script).
 export const gameFile = (path) => game.files.read(path);

@@ -1,6 +1,8 @@
 // Serves a folder on 127.0.0.1: node serve.mjs FOLDER [PORT]. Port 0 takes any free port. Prints
-// the address to open once it listens. No request can stop it: a bad address is 400, a file
-// that cannot be read 500.
+// the address to open once it listens. No request can stop it: a bad address is 400, a name too
+// long for the file system 404, a file that cannot be read 500; and no client can take all its
+// connections: each address holds at most kConnectionsPerClient at once, and a request must be
+// sent whole within a time limit.
 import { closeSync, constants, createReadStream, fstatSync, openSync, realpathSync } from "node:fs";
 import { createServer } from "node:http";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -38,6 +40,20 @@ function fail(response, status) {
   }
   response.writeHead(status, kHeaders).end();
 }
+
+// What the file system says of a name that names no file: none there, a folder on the way that is
+// not one, a loop of links, or a name longer than it takes.
+const kNotFound = ["ENOENT", "ENOTDIR", "ELOOP", "ENAMETOOLONG"];
+
+// The most connections one client address may hold at once: the page's browser opens six, and
+// a few pages or tabs at once stay well under it. A connection beyond it is closed at once, so
+// that no client can take every file descriptor of the server and leave others unanswered.
+export const kConnectionsPerClient = 32;
+// How long a client has to send a request's headers, and the whole request.
+const kHeadersTime = 10000;
+const kRequestTime = 20000;
+// How long a connection refused with an answer stays open for the client to read it.
+const kClosingTime = 1000;
 
 // Whether a real path (links followed) lies in the real root.
 function inside(root, path) {
@@ -81,13 +97,21 @@ function fileFor(root, request) {
     return { fd, path, size: status.size };
   } catch (error) {
     if (fd >= 0) closeSync(fd);
-    return { status: ["ENOENT", "ENOTDIR", "ELOOP"].includes(error.code) ? 404 : 500 };
+    return { status: kNotFound.includes(error.code) ? 404 : 500 };
   }
 }
 
-export function serve(folder, port = 0) {
+// Serves folder on port of 127.0.0.1; resolves to the server once it listens. times may shorten
+// the limits for a request's headers and for the whole request ({headers, request}, in ms).
+export function serve(folder, port = 0, times = {}) {
   const root = realpathSync(resolve(folder));
-  const server = createServer((request, response) => {
+  const requestTime = times.request ?? kRequestTime;
+  const server = createServer({
+    headersTimeout: times.headers ?? kHeadersTime,
+    requestTimeout: requestTime,
+    // How often the limits are looked at.
+    connectionsCheckingInterval: Math.min(1000, requestTime),
+  }, (request, response) => {
     const found = fileFor(root, request);
     if (found.status) {
       fail(response, found.status);
@@ -121,9 +145,30 @@ export function serve(folder, port = 0) {
     file.on("error", () => fail(response, 500));
     response.on("close", () => file.destroy());
   });
+  const connections = new Map();
+  server.on("connection", (socket) => {
+    const client = socket.remoteAddress;
+    const held = connections.get(client) ?? 0;
+    if (held >= kConnectionsPerClient) {
+      socket.destroy();
+      return;
+    }
+    connections.set(client, held + 1);
+    socket.on("close", () => {
+      const left = connections.get(client) - 1;
+      if (left === 0) connections.delete(client);
+      else connections.set(client, left);
+    });
+  });
+  // A request that is not HTTP, or not sent whole in time, is answered 400 and its connection
+  // closed, whether or not the client reads the answer.
   server.on("clientError", (error, socket) => {
-    if (socket.writable) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
-    else socket.destroy();
+    if (socket.writable) {
+      socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+      setTimeout(() => socket.destroy(), kClosingTime).unref();
+    } else {
+      socket.destroy();
+    }
   });
   return new Promise((done) => {
     server.listen(port, "127.0.0.1", () => done(server));

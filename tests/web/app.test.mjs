@@ -5,16 +5,16 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import {
-  appendFileSync, copyFileSync, cpSync, mkdtempSync, readFileSync, rmSync,
+  appendFileSync, copyFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync,
 } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, relative } from "node:path";
 import { test } from "node:test";
 import { deflateRawSync } from "node:zlib";
 
 import {
-  bmpPixels, box, browserForFile, canvasPixels, firstDifference, kDesktop, openBrowser, root,
-  runNative, settle, site, startAs,
+  bmpPixels, box, browserForFile, canvasPixels, firstDifference, kDesktop, kWait, openBrowser,
+  pageFiles, root, runNative, settle, site, siteName, startAs,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -107,24 +107,93 @@ test("with the network off, a reload plays, loads a shipped and a saved level, a
 // and style, fetched first, and the checker's worker, fetched only when a check starts.
 const kMarked = ["main.js", "style.css", "checker-worker.js"];
 
+// A file's own name, from the name the site gives it (main.0123456789ab.js is main.js).
+const ownName = (path) => path.replace(/\.[0-9a-f]{12}(\.[^./]+)$/, "$1");
+
 // The page's modules as the build preloads them, read from the built site's index.html.
 const kModules = [...readFileSync(join(site, "index.html"), "utf8")
-    .matchAll(/<link rel="modulepreload" href="([^"]+)">/g)].map((found) => found[1]);
+    .matchAll(/<link rel="modulepreload" href="([^"]+)">/g)].map((found) => ownName(found[1]));
 
-// A build of the site in a folder of its own: the built site with `mark` at the end of each
-// marked file, finished (preloads, hashes, build name) by the build's own SiteFiles.cmake.
+// Every file under folder, by its path in it.
+const filesUnder = (folder) => readdirSync(folder, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => relative(folder, join(entry.parentPath, entry.name)));
+
+// Marks a file of the page as build `mark`'s: a comment at the end of a script or the style, a
+// section of its own at the end of a program (WebAssembly keeps a section it does not know).
+function markFile(path, mark) {
+  const text = `/* build ${mark} */`;
+  if (path.endsWith(".js") || path.endsWith(".css")) {
+    appendFileSync(path, `\n${text}\n`);
+  } else if (path.endsWith(".wasm")) {
+    const name = Buffer.from("tovalen");
+    const payload = Buffer.concat([Buffer.from([name.length]), name, Buffer.from(text)]);
+    appendFileSync(path, Buffer.concat([Buffer.from([0, payload.length]), payload]));
+  }
+}
+
+// The mark of a file's bytes: the build it was made for, or null for an unmarked file.
+const markOf = (bytes) => /\/\* build (\w+) \*\//.exec(bytes.toString("latin1"))?.[1] ?? null;
+
+// A build of the site in a folder of its own: the built page's files with `mark` at the end of
+// every script, style and program, made into a site by the build's own SiteFiles.cmake. The
+// site's folder starts with the page's files under their own names, as a site built before its
+// files were named by their hashes; the site keeps none of them.
 function makeBuild(mark) {
+  const plain = mkdtempSync(join(tmpdir(), "tovalen-page-"));
   const folder = mkdtempSync(join(tmpdir(), "tovalen-build-"));
-  cpSync(site, folder, { recursive: true });
-  copyFileSync(join(root, "web/index.html"), join(folder, "index.html"));
-  for (const path of kMarked) appendFileSync(join(folder, path), `\n/* build ${mark} */\n`);
-  execFileSync("cmake", [`-DSITE=${folder}`, `-DWORKER=${join(root, "web/sw.js")}`,
-                         `-DMODULES=${kModules.join(",")}`, "-P",
-                         join(root, "web/SiteFiles.cmake")]);
+  cpSync(pageFiles, plain, { recursive: true });
+  for (const path of filesUnder(plain)) markFile(join(plain, path), mark);
+  cpSync(plain, folder, { recursive: true });
+  execFileSync("cmake", [`-DPAGE=${plain}`, `-DSITE=${folder}`, `-DNAMES=${folder}.names.json`,
+                         `-DWORKER=${join(root, "web/sw.js")}`, `-DMODULES=${kModules.join(",")}`,
+                         "-P", join(root, "web/SiteFiles.cmake")]);
   const page = readFileSync(join(folder, "index.html"), "utf8");
   const name = /<meta name="tovalen-build" content="([0-9a-f]{16})">/.exec(page)[1];
-  return { folder, mark, name, remove: () => rmSync(folder, { recursive: true, force: true }) };
+  const names = Object.fromEntries(kMarked.map((path) => [path, siteName(path, folder)]));
+  return {
+    folder, mark, name, names,
+    remove() {
+      for (const made of [plain, folder, `${folder}.names.json`]) {
+        rmSync(made, { recursive: true, force: true });
+      }
+    },
+  };
 }
+
+test("a site made again keeps the files of the build before and none older, and lists only its own", () => {
+  const plain = mkdtempSync(join(tmpdir(), "tovalen-page-"));
+  const folder = mkdtempSync(join(tmpdir(), "tovalen-site-"));
+  cpSync(pageFiles, plain, { recursive: true });
+  const names = `${folder}.names.json`;
+  const made = [];
+  try {
+    // The third build is the second made again without a change.
+    for (const mark of ["one", "two", "three", "three"]) {
+      if (mark !== made.at(-1)?.mark) markFile(join(plain, "checker-worker.js"), mark);
+      execFileSync("cmake", [`-DPAGE=${plain}`, `-DSITE=${folder}`, `-DNAMES=${names}`,
+                             `-DWORKER=${join(root, "web/sw.js")}`,
+                             `-DMODULES=${kModules.join(",")}`, "-P",
+                             join(root, "web/SiteFiles.cmake")]);
+      made.push({ mark, files: JSON.parse(readFileSync(names)).files });
+    }
+    const [one, two, three] = made;
+    const present = new Set(filesUnder(folder));
+    // The worker's change renames it and every file that leads to it, and nothing else.
+    const renamed = Object.keys(two.files).filter((name) => two.files[name] !== three.files[name]);
+    assert.deepEqual(renamed.sort(), ["checker-worker.js", "checker.js", "index.html", "main.js"]
+        .filter((name) => two.files[name] !== name));
+    for (const name of renamed) {
+      assert.ok(present.has(three.files[name]) && present.has(two.files[name]), name);
+      assert.ok(!present.has(one.files[name]), `${one.files[name]} of the first build is left`);
+    }
+    const worker = readFileSync(join(folder, "sw.js"), "utf8");
+    const listed = [...worker.matchAll(/\["([^"]+)", "[0-9a-f]{64}"\]/g)].map((found) => found[1]);
+    assert.deepEqual(listed.sort(), Object.values(three.files).sort());
+  } finally {
+    for (const path of [plain, folder, names]) rmSync(path, { recursive: true, force: true });
+  }
+});
 
 // Copies a build's files (all, or those named) into the served folder, as an upload does.
 function upload(build, served, paths = null) {
@@ -136,26 +205,32 @@ function upload(build, served, paths = null) {
 }
 
 // The build a page runs (its document's), and the build of each marked file it is given now
-// ("refused" when it is given none).
-async function runs(page) {
-  return page.evaluate(async (paths) => {
+// under the name its build gives it ("refused" when it is given none). builds are every build
+// served.
+async function runs(page, builds) {
+  const names = Object.fromEntries(builds.map((build) => [build.name, build.names]));
+  return page.evaluate(async ([paths, names]) => {
+    const build = document.querySelector('meta[name="tovalen-build"]').content;
     const files = {};
     for (const path of paths) {
       try {
-        const text = await (await fetch(path)).text();
+        const text = await (await fetch(names[build][path])).text();
         files[path] = /\/\* build (\w+) \*\//.exec(text)?.[1] ?? "unmarked";
       } catch {
         files[path] = "refused";
       }
     }
-    return { build: document.querySelector('meta[name="tovalen-build"]').content, files };
-  }, kMarked);
+    return { build, files };
+  }, [kMarked, names]);
 }
+
+// The builds served by the test that runs now.
+let servedBuilds = [];
 
 // Fails unless the page runs `build` and is given only that build's files.
 async function assertRunsWhole(page, build, context) {
   const files = Object.fromEntries(kMarked.map((path) => [path, build.mark]));
-  assert.deepEqual(await runs(page), { build: build.name, files }, context);
+  assert.deepEqual(await runs(page, servedBuilds), { build: build.name, files }, context);
 }
 
 // Asks the browser to look for a new build now; gives the state the new worker reaches:
@@ -181,11 +256,12 @@ async function updateNow(page, pages) {
 }
 
 // Served builds and a browser of their own for one test; everything is removed afterwards.
-async function withBuilds(marks, body) {
+async function withBuilds(marks, body, options = {}) {
   const builds = marks.map(makeBuild);
+  servedBuilds = builds;
   const served = mkdtempSync(join(tmpdir(), "tovalen-served-"));
   upload(builds[0], served);
-  const own = await openBrowser(kDesktop, served);
+  const own = await openBrowser(kDesktop, served, options);
   try {
     await body({ own, served, builds });
     assert.deepEqual(own.errors, []);
@@ -257,6 +333,108 @@ test("an update during a first visit's start-up box never mixes builds, and the 
   }
 });
 
+// The modules the page asks for once its first box is up, and the checker's worker, script and
+// program, which it asks for when a check starts.
+const kLaterModules = ["checker.js", "dialogs.js", "input.js", "levels.js", "links.js", "record.js",
+                       "replay.js", "storage.js", "touch.js"];
+const kCheckerFiles = ["checker-worker.js", "tovalen-check.js", "tovalen-check.wasm"];
+
+// Keeps, for each file the browser is given (the page's and its workers'), by the file's own
+// name, the builds its marks named ("one", or "one,two" for a file given twice); while held()
+// holds for a file's own name, its answer waits, and is fetched only once release() is called.
+function watchFiles(context) {
+  const given = {};
+  const waiting = [];
+  let releasing = null;
+  const released = new Promise((done) => {
+    releasing = done;
+  });
+  const watcher = {
+    given,
+    held: () => false,
+    waiting: () => waiting.length,
+    release: () => releasing(),
+  };
+  context.route("**/*", async (route) => {
+    const name = ownName(new URL(route.request().url()).pathname.slice(1));
+    if (watcher.held(name)) {
+      waiting.push(name);
+      await released;
+    }
+    const response = await route.fetch();
+    const mark = markOf(await response.body());
+    if (mark !== null) given[name] = [...new Set([...(given[name] ?? "").split(","), mark])].filter(Boolean).join(",");
+    await route.fulfill({ response });
+  });
+  return watcher;
+}
+
+// Polls until test() holds, failing with what() after the deadline.
+async function until(test, what, deadline = kWait) {
+  const end = Date.now() + deadline;
+  while (!test()) {
+    if (Date.now() > end) assert.fail(what());
+    await new Promise((done) => setTimeout(done, 20));
+  }
+}
+
+// Holds the page's registration of its service worker for as long as the page lives, as on a
+// first visit whose worker is not there yet.
+function holdRegistration(page) {
+  return page.addInitScript(() => {
+    ServiceWorkerContainer.prototype.register = () => new Promise(() => {});
+  });
+}
+
+// A new build deployed while a page of the one before starts, and then a check run: on a first
+// visit while its later modules are on their way (the service worker not yet there), and on a
+// host where the page has no service worker at all, once the page has started.
+const kDeploys = [
+  { name: "a deploy during a first visit's start", options: {}, holdModules: true },
+  { name: "a deploy on a host with no service worker", options: { serviceWorkers: "block" },
+    holdModules: false },
+];
+
+test("a page runs only its own build's files, whatever is deployed while it runs", async () => {
+  for (const c of kDeploys) {
+    await withBuilds(["one", "two"], async ({ own, served, builds: [, two] }) => {
+      const page = await own.context.newPage();
+      await holdRegistration(page);
+      const files = watchFiles(own.context);
+      if (c.holdModules) files.held = (name) => kLaterModules.includes(name);
+      await page.goto(own.address + "?seed=1");
+      await box(page);
+      if (c.holdModules) {
+        // Every later module the page asks for first is on its way (replay.js comes after).
+        const asked = kLaterModules.length - 1;
+        await until(() => files.waiting() === asked,
+                    () => `${c.name}: ${files.waiting()} of ${asked} modules asked for`);
+        upload(two, served);
+        files.release();
+        await startAs(page, 1);
+      } else {
+        await startAs(page, 1);
+        upload(two, served);
+      }
+      // Every file the page was given, those a check asks for with them, is build one's.
+      const assertGivenOnlyOne = (expected) => {
+        assert.deepEqual(Object.fromEntries(expected.map((name) => [name, files.given[name]])),
+                         Object.fromEntries(expected.map((name) => [name, "one"])), c.name);
+        assert.deepEqual(Object.entries(files.given).filter(([, mark]) => mark !== "one"), [],
+                         c.name);
+      };
+      assertGivenOnlyOne(["main.js", "style.css", "tovalen.js", "tovalen.wasm", ...kLaterModules]);
+      await page.locator("#CheckLevel").click();
+      await until(() => kCheckerFiles.every((name) => name in files.given),
+                  () => `${c.name}: the check was given only ${Object.keys(files.given)}`);
+      assertGivenOnlyOne(kCheckerFiles);
+      // The checker runs on them: it tells of its search, or has its report.
+      await page.waitForFunction(() => /states searched|^tovalen-check reports/.test(
+          document.getElementById("CheckStatus").textContent));
+    }, c.options);
+  }
+});
+
 test("a half-uploaded build is refused, and the whole one arrives once the upload is complete", async () => {
   await withBuilds(["one", "two"], async ({ own, served, builds: [one, two] }) => {
     const first = await openTab(own);
@@ -264,7 +442,7 @@ test("a half-uploaded build is refused, and the whole one arrives once the uploa
     await first.waitForFunction(() => navigator.serviceWorker.controller !== null);
 
     // The new worker, page and document are there; the style and the checker's worker are not.
-    upload(two, served, ["sw.js", "index.html", "main.js"]);
+    upload(two, served, ["sw.js", "index.html", two.names["main.js"]]);
     assert.equal(await checkForUpdate(first), "redundant");
     await assertRunsWhole(first, one, "the open page");
     const second = await openTab(own);

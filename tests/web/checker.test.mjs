@@ -13,8 +13,8 @@ import {
 } from "./checker-support.mjs";
 import {
   answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, kWait,
-  openBrowser, pagePoint, play, replayEndOrBox, root, runNative, settle, startAs, transcriptBoxes,
-  transcriptLabel,
+  openBrowser, pagePoint, play, replayEndOrBox, root, runNative, settle, shippedLevelNames,
+  startAs, transcriptBoxes, transcriptLabel,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -25,7 +25,7 @@ const kWonMessage = "Well Done You Have Won!!!";
 // The bytes the page checked, as Save would have written them.
 async function checkedBytes(page) {
   return Buffer.from(await page.evaluate(
-      async () => Array.from((await import("./main.js")).gameFile("/link/checked.txt"))));
+      async () => Array.from((await import(document.querySelector('script[src^="main."]').src)).gameFile("/link/checked.txt"))));
 }
 
 // The page's check of the level as it stands against tovalen-check's on the bytes checked, in a
@@ -81,7 +81,7 @@ async function buildLevel(page) {
 }
 
 test("every shipped level and a level built in the editor get tovalen-check's report", { timeout: 300000 }, async () => {
-  const levels = JSON.parse(readFileSync(join(root, "build-web/site/levels.json")));
+  const levels = shippedLevelNames();
   assert.ok(levels.length > 0);
   for (const name of levels) {
     const page = await openLevel(browser, shipped(name));

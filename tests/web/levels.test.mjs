@@ -14,7 +14,7 @@ import { inflateRawSync } from "node:zlib";
 import { checkInPage } from "./checker-support.mjs";
 import {
   answer, box, browserForFile, canvasPixels, choosePlaceGunRight, dismiss, firstDifference,
-  openBrowser, play, root, settle, startAs,
+  openBrowser, play, root, settle, shippedLevelNames, startAs,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -82,7 +82,7 @@ async function choose(page, list, name) {
 // The level as it stands in the game, as Save would write it.
 async function levelNow(page) {
   return Buffer.from(await page.evaluate(
-      async () => Array.from((await import("./main.js")).levelNow())));
+      async () => Array.from((await import(document.querySelector('script[src^="main."]').src)).levelNow())));
 }
 
 // The panel's words on the last win, once they say what is asked.
@@ -115,7 +115,7 @@ function recordEntries(page) {
 test("a win of 01 shows it won with the key count and the shortest win's length, and Next level opens 02", async () => {
   const page = await freshPage(1);
   await openPanel(page);
-  const names = JSON.parse(readFileSync(join(root, "build-web/site/levels.json")));
+  const names = shippedLevelNames();
   assert.deepEqual(await page.locator("#ShippedLevels li").evaluateAll(
       (items) => items.map((item) => item.dataset.level)), names);
   assert.deepEqual(await page.locator("#SavedLevels li").allTextContents(), ["None yet"]);
@@ -276,7 +276,7 @@ test("clearing the record empties the panel, in this page and after a reload", a
         (item) => [item.dataset.level, item.dataset.won, item.dataset.best,
                    item.querySelectorAll(".levels-watch").length]));
   };
-  const names = JSON.parse(readFileSync(join(root, "build-web/site/levels.json")));
+  const names = shippedLevelNames();
   const cleared = names.map((name) => [name, "false", "", 0]);
   assert.deepEqual(await empty(), cleared);
   assert.deepEqual(await recordEntries(page), []);

@@ -130,7 +130,8 @@ test("every turn reads its tiles as the files are then: gone, back, repainted or
   const page = await openLevel(browser, Buffer.from(values.map((v) => `${v}\r\n`).join("")));
   const tile = "/Images/Ground/Finish.bmp";
   const files = (call, ...args) => page.evaluate(async ([name, path, bytes]) => {
-    const { files: gameFiles } = await import("./game.js");
+    const { files: gameFiles } = await import(
+        document.querySelector('link[rel="modulepreload"][href^="game."]').href);
     return name === "read" ? [...gameFiles.read(path)]
                            : gameFiles[name](path, bytes && new Uint8Array(bytes));
   }, [call, ...args]);

@@ -5,13 +5,14 @@ import {
   appendFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync,
   writeFileSync,
 } from "node:fs";
+import { spawn } from "node:child_process";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { kContentSecurityPolicy, serve } from "../../web/serve.mjs";
+import { kConnectionsPerClient, kContentSecurityPolicy, serve } from "../../web/serve.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 
@@ -50,6 +51,10 @@ test("the server answers every request, however bad, and keeps serving", async (
       { path: "/empty/", status: 404 },
       { path: "/missing.txt", status: 404 },
       { path: "/..%2f..%2fetc%2fpasswd", status: 403 },
+      // Names too long for the file system: the whole path, and one part of it.
+      { path: "/" + "a".repeat(5000), status: 404 },
+      { path: "/" + "b/".repeat(2500) + "a.txt", status: 404 },
+      { path: "/" + "c".repeat(300) + ".txt", status: 404 },
     ];
     for (const c of kCases) {
       const response = await fetch(address + c.path);
@@ -173,6 +178,88 @@ test("a file that grows while it is sent is sent at the length announced, as it 
       assert.ok(reply.body.equals(original), "the body is not the file as announced");
     });
   } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+// Connections from the address from that send the start of a request and never the rest (but
+// read what the server answers); resolves once each is open or refused, to { closed() (how many
+// the server has closed so far), end() }.
+async function halfSentRequests(port, from, count) {
+  const sockets = [];
+  let closed = 0;
+  await Promise.all(Array.from({ length: count }, () => new Promise((settled) => {
+    const socket = connect({ port, host: "127.0.0.1", localAddress: from }, () => {
+      socket.write("GET /a.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+      settled();
+    });
+    socket.resume();
+    socket.on("error", settled);
+    socket.on("close", () => {
+      ++closed;
+      settled();
+    });
+    sockets.push(socket);
+  })));
+  return { closed: () => closed, end: () => sockets.forEach((socket) => socket.destroy()) };
+}
+
+// Polls until test() holds, failing with what() after the deadline.
+async function until(test, what, deadline = 20000) {
+  const end = Date.now() + deadline;
+  while (!test()) {
+    if (Date.now() > end) assert.fail(what());
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
+test("a client holding thousands of half-sent requests leaves a server of 256 files answering others", async () => {
+  const folder = mkdtempSync(join(tmpdir(), "tovalen-serve-"));
+  writeFileSync(join(folder, "a.txt"), "text");
+  // The server in a process of its own, allowed 256 open files.
+  const server = spawn("bash", ["-c", 'ulimit -n 256 && exec node "$0" "$1" 0',
+                                join(root, "web/serve.mjs"), folder],
+                       { stdio: ["ignore", "pipe", "inherit"] });
+  let held = null;
+  try {
+    const port = await new Promise((resolve, reject) => {
+      let printed = "";
+      server.stdout.on("data", (chunk) => {
+        printed += chunk;
+        const match = /127\.0\.0\.1:([0-9]+)\//.exec(printed);
+        if (match) resolve(Number(match[1]));
+      });
+      server.on("exit", (status) => reject(new Error("the server ended: " + status)));
+    });
+    // Another address of the machine's own: the server sees it as another client.
+    held = await halfSentRequests(port, "127.0.0.2", 3000);
+    const response = await fetch(`http://127.0.0.1:${port}/a.txt`,
+                                 { signal: AbortSignal.timeout(10000) });
+    assert.equal(response.status, 200);
+    assert.equal(await response.text(), "text");
+    await until(() => held.closed() >= 3000 - kConnectionsPerClient,
+                () => `the server closed ${held.closed()} of 3000 connections, not all but ` +
+                      `${kConnectionsPerClient}`);
+  } finally {
+    held?.end();
+    server.kill();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("a request not sent whole within the time limit is closed", async () => {
+  const folder = mkdtempSync(join(tmpdir(), "tovalen-serve-"));
+  writeFileSync(join(folder, "a.txt"), "text");
+  const server = await serve(folder, 0, { headers: 500, request: 1000 });
+  const held = await halfSentRequests(server.address().port, "127.0.0.1", 10);
+  try {
+    await until(() => held.closed() === 10,
+                () => `${10 - held.closed()} of 10 half-sent requests are still open`);
+    assert.equal((await fetch(`http://127.0.0.1:${server.address().port}/a.txt`)).status, 200);
+  } finally {
+    held.end();
+    server.closeAllConnections();
+    await new Promise((done) => server.close(done));
     rmSync(folder, { recursive: true, force: true });
   }
 });

@@ -1,7 +1,7 @@
 // What the browser tests share: the site served on 127.0.0.1, Debian's Chromium with a fresh
 // profile, and helpers that answer the page's boxes the way a player would.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -17,6 +17,21 @@ import { after, before } from "node:test";
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 export const site = process.env.TOVALEN_SITE ?? join(root, "build-web/site");
+// The build's files under their own names, which the site is made from (web/SiteFiles.cmake).
+export const pageFiles = process.env.TOVALEN_PAGE ?? join(root, "build-web/page");
+
+// The name a site gives a file of the build: main.js is main.0123456789ab.js (SiteFiles.cmake
+// writes the names beside the site); a site without them (one built before its files were so
+// named) gives the file's own name.
+export function siteName(name, folder = site) {
+  const names = folder + ".names.json";
+  return existsSync(names) ? JSON.parse(readFileSync(names)).files[name] ?? name : name;
+}
+
+// The shipped levels' names, in the order the site lists them.
+export function shippedLevelNames() {
+  return JSON.parse(readFileSync(join(pageFiles, "levels.json"))).map(([name]) => name);
+}
 export const nativeRunner =
     process.env.TOVALEN_NATIVE_SCRIPT ?? join(root, "build-test/script/tovalen-script");
 
@@ -54,8 +69,9 @@ export function browserForFile(screen = kDesktop) {
 
 // The server of a site (the built one unless told) and a browser with a profile of its own;
 // close() removes both. screen is the viewport, and for a phone or tablet isMobile and hasTouch,
-// as playwright takes them.
-export async function openBrowser(screen = kDesktop, folder = site) {
+// as playwright takes them; options, any other of the browser's options (serviceWorkers:
+// "block" for a host where the page has no service worker).
+export async function openBrowser(screen = kDesktop, folder = site, options = {}) {
   const server = await serve(folder, 0);
   const address = `http://127.0.0.1:${server.address().port}/`;
   const profile = mkdtempSync(join(tmpdir(), "tovalen-chromium-"));
@@ -67,6 +83,7 @@ export async function openBrowser(screen = kDesktop, folder = site) {
     ...screen,
     acceptDownloads: true,
     downloadsPath: downloads,
+    ...options,
   });
   context.setDefaultTimeout(kWait);
   const watched = new Set();
