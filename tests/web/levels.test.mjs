@@ -95,19 +95,28 @@ async function winNote(page, pattern) {
   return page.locator("#LevelsPanel .levels-win-text").textContent();
 }
 
-// Every entry of the record's storage, read directly.
+// Every entry of the record's storage, read directly, whatever the page's version that kept
+// it: none while there is no record.
 function recordEntries(page) {
   return page.evaluate(() => new Promise((resolve, reject) => {
-    const request = indexedDB.open("tovalen-record", 1);
-    request.onupgradeneeded = () => request.result.createObjectStore("levels");
-    request.onerror = () => reject(request.error);
+    const request = indexedDB.open("tovalen-record");
+    // No record yet: none is made here.
+    request.onupgradeneeded = () => request.transaction.abort();
+    request.onerror = () => resolve([]);
     request.onsuccess = () => {
       const db = request.result;
-      const all = db.transaction("levels").objectStore("levels").getAll();
+      const stores = [...db.objectStoreNames];
+      if (stores.length === 0) {
+        db.close();
+        resolve([]);
+        return;
+      }
+      const all = db.transaction(stores[0]).objectStore(stores[0]).getAll();
       all.onsuccess = () => {
         db.close();
         resolve(all.result);
       };
+      all.onerror = () => reject(all.error);
     };
   }));
 }
