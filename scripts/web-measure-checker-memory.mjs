@@ -12,38 +12,13 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "n
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
-import { checkInPage, openLevel } from "../tests/web/checker-support.mjs";
+import {
+  checkInPage, crowdedLevel as levelBytes, kCrowdedSeed as kSeed, openLevel,
+} from "../tests/web/checker-support.mjs";
 import { openBrowser } from "../tests/web/support.mjs";
 
 const native = process.argv[2] === "-" ? null : resolve(process.argv[2]);
 const gunCounts = process.argv.length > 3 ? process.argv.slice(3).map(Number) : [0, 50, 100, 250, 500, 750];
-const kSeed = 20261217;
-const kSlots = 750;
-
-// A small seeded generator, so that each count of guns is the same level on every run.
-function generator(seed) {
-  let state = seed >>> 0;
-  return (n) => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return (((t ^ (t >>> 14)) >>> 0) % n);
-  };
-}
-
-// The start level's shape: the ship at (20, 16) facing up with 3 lives and gun 5, the finish at
-// (5, 5), and `guns` live guns at random cells, directions and sizes 1..6.
-function levelBytes(guns) {
-  const next = generator(kSeed);
-  const values = [20, 16, 5, 3, 4, 5, 5];
-  for (let slot = 1; slot <= kSlots; ++slot) {
-    if (slot <= guns) values.push(next(40) + 1, next(32) + 1, next(6) + 1, next(4) + 1, 1);
-    else values.push(0, 0, 0, 0, 0);
-  }
-  return Buffer.from(values.map((v) => `${v}\r\n`).join(""));
-}
-
 // {states, kilobytes, seconds, lines} of tovalen-check on the bytes.
 function checkNatively(bytes) {
   if (native === null) return { states: NaN, seconds: NaN, kilobytes: NaN, lines: [] };
