@@ -13,8 +13,8 @@
 // from 1 before it would pass kMostOrder, so it never loses precision and the newest write is
 // always the newest), with a unique index on its level. Every read and every write first drops
 // what lies beyond the cap (the oldest entries, and every key that is no order), by key ranges
-// and counts rather than by loading the entries, at most kMostDrops a call, and then reads no
-// more than the kMostLevels newest entries. Clear deletes the database whole, in one request.
+// found with a cursor's skips rather than by loading or counting the entries, at most
+// kMostDrops of each kind a call, and then reads no more than the kMostLevels newest entries. Clear deletes the database whole, in one request.
 //
 // start({ transact, deleteDatabase, linkable }) gives the record's calls; transact(database,
 // store, mode, work, schema) is the page's storage transaction (web/storage.js), which settles
@@ -46,9 +46,10 @@ const kOldStore = "levels";
 const kSchema = { version: 2, upgrade };
 // The highest order: far below where a number loses whole numbers (2 ** 53).
 const kMostOrder = 2 ** 52;
-// The most entries one call drops: a record made far larger than the cap shrinks over several
-// calls, each well within the storage's deadline, instead of in one that never ends in time.
-const kMostDrops = 50000;
+// The most entries of each kind one call drops: a record made far larger than the cap shrinks
+// over several calls, each well within the storage's deadline, instead of in one that never
+// ends in time.
+const kMostDrops = 25000;
 const kOrders = IDBKeyRange.bound(1, kMostOrder);
 
 // The page's storage calls and its test of a win's letters, given once by start.
@@ -88,9 +89,16 @@ function upgrade(db, transaction) {
   store.createIndex(kLevelIndex, "level", { unique: true });
   if (!db.objectStoreNames.contains(kOldStore)) return;
   const old = transaction.objectStore(kOldStore);
-  const counted = old.count();
-  counted.onsuccess = () => {
-    if (counted.result > kMostLevels + 1) {
+  // Whether it holds more than the cap and one: a cursor past them, not a count of them all.
+  const cursor = old.openKeyCursor();
+  let moved = false;
+  cursor.onsuccess = () => {
+    if (cursor.result !== null && !moved) {
+      moved = true;
+      cursor.result.advance(kMostLevels + 1);
+      return;
+    }
+    if (cursor.result !== null) {
       db.deleteObjectStore(kOldStore);
       return;
     }
@@ -135,42 +143,44 @@ function below(range, key) {
                                    : IDBKeyRange.bound(range.lower, key, range.lowerOpen, true);
 }
 
-// Drops the first entries of range, at most most of them, and calls then(dropped).
-function dropFirst(store, range, most, then) {
-  const counted = store.count(range);
-  counted.onsuccess = () => {
-    if (counted.result === 0 || most === 0) {
-      then(0);
-    } else if (counted.result <= most) {
-      store.delete(range);
-      then(counted.result);
+// Drops the first kMostDrops entries of range (all of them when it holds no more), then calls
+// then().
+function dropFirst(store, range, then) {
+  const cursor = store.openKeyCursor(range);
+  let moved = false;
+  cursor.onsuccess = () => {
+    if (cursor.result === null) {
+      if (moved) store.delete(range);
+    } else if (!moved) {
+      moved = true;
+      cursor.result.advance(kMostDrops);
+      return;
     } else {
-      // The first entry kept is the one after the most dropped.
-      const cursor = store.openKeyCursor(range);
-      let moved = false;
-      cursor.onsuccess = () => {
-        if (!moved) {
-          moved = true;
-          cursor.result.advance(most);
-          return;
-        }
-        store.delete(below(range, cursor.result.key));
-        then(most);
-      };
+      store.delete(below(range, cursor.result.key));
     }
+    then();
   };
 }
 
-// Drops what lies beyond the cap, at most kMostDrops entries: keys that are no order (below 1;
-// above kMostOrder, which every key that is no number is too), then the oldest orders beyond
-// most. Calls then() once its drops are asked for.
+// Drops what lies beyond the cap, at most kMostDrops entries of each kind: keys that are no
+// order (below 1; above kMostOrder, which every key that is no number is too), then the oldest
+// orders past the most newest. Calls then() once its drops are asked for. Nothing here counts
+// or walks more entries than the cap and kMostDrops, however many the store holds.
 function trim(store, most, then) {
-  dropFirst(store, IDBKeyRange.upperBound(1, true), kMostDrops, (low) => {
-    dropFirst(store, IDBKeyRange.lowerBound(kMostOrder, true), kMostDrops - low, (high) => {
-      const counted = store.count(kOrders);
-      counted.onsuccess = () => {
-        dropFirst(store, kOrders, Math.min(Math.max(0, counted.result - most),
-                                           kMostDrops - low - high), then);
+  dropFirst(store, IDBKeyRange.upperBound(1, true), () => {
+    dropFirst(store, IDBKeyRange.lowerBound(kMostOrder, true), () => {
+      // The newest entry past the most kept, if any: it and all before it go.
+      const cursor = store.openKeyCursor(kOrders, "prev");
+      let moved = false;
+      cursor.onsuccess = () => {
+        if (cursor.result === null) {
+          then();
+        } else if (!moved) {
+          moved = true;
+          cursor.result.advance(most);
+        } else {
+          dropFirst(store, IDBKeyRange.bound(1, cursor.result.key), then);
+        }
       };
     });
   });

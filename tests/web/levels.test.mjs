@@ -479,9 +479,12 @@ test("an entry counts only under the level it names, and an order at the last sa
   // A record one short of full, its newest entry's order at Number.MAX_SAFE_INTEGER.
   const huge = [...numbers(1, kMostLevels - 2).map((number) => madeUp(number)),
                 madeUp(kMostLevels - 1, Number.MAX_SAFE_INTEGER)];
+  // The same at 2 ** 52, the highest order the page writes: the next write numbers the record
+  // afresh.
+  const highest = [...huge.slice(0, -1), madeUp(kMostLevels - 1, 2 ** 52)];
   // The page's own record has a unique index on the level: no forged entry can be written to it.
   for (const [what, when, entries] of [["forged", "before", forged], ["huge order", "before", huge],
-    ["huge order", "now", huge]]) {
+    ["huge order", "now", huge], ["highest order", "now", highest]]) {
     const page = await freshPage(1);
     if (when === "now") {
       await openPanel(page);
