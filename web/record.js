@@ -49,7 +49,7 @@ const kMostOrder = 2 ** 52;
 // The most entries of each kind one call drops: a record made far larger than the cap shrinks
 // over several calls, each well within the storage's deadline, instead of in one that never
 // ends in time.
-const kMostDrops = 25000;
+const kMostDrops = 5000;
 const kOrders = IDBKeyRange.bound(1, kMostOrder);
 
 // The page's storage calls and its test of a win's letters, given once by start.
@@ -83,7 +83,7 @@ function entryOf(value) {
 // under the level they name, the newest kMostLevels of them, renumbered in their order. Their
 // shortest wins are left out, to be searched again: that record kept -1 for a search that
 // stopped at its bounds as for a level no win exists for, and cannot tell which. A store
-// larger than the cap is no record the page kept, and is dropped unread.
+// larger than the cap is no record the page kept: none of it is taken, and it is left unread.
 function upgrade(db, transaction) {
   const store = db.createObjectStore(kStore, { keyPath: "order" });
   store.createIndex(kLevelIndex, "level", { unique: true });
@@ -98,10 +98,9 @@ function upgrade(db, transaction) {
       cursor.result.advance(kMostLevels + 1);
       return;
     }
-    if (cursor.result !== null) {
-      db.deleteObjectStore(kOldStore);
-      return;
-    }
+    // Left as it is: dropping so many entries would hold the upgrade up far past the storage's
+    // deadline, and Clear deletes it with the rest of the database.
+    if (cursor.result !== null) return;
     const keys = old.getAllKeys();
     const values = old.getAll();
     values.onsuccess = () => {
