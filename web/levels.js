@@ -3,11 +3,11 @@
 // player's fewest key presses and the shortest win's length (the checker's, found in its worker
 // the first time the panel shows the level, then kept in the record). A level whose search
 // stops at the page's bounds before it knows is "too large to check here": that is kept in this
-// page only, never in the record, and "Search again" searches it once more. Choosing a level opens it
-// as File > Load would; "Watch my best" replays the player's best win of it. After a win that
-// counts, the panel says how it compares with the player's best and the shortest, and offers
-// "Next level" (the next shipped level not yet won) and "Copy a link to this win". The panel
-// lies over the page: opening it never moves or scales the field.
+// page only, never in the record, and "Search again" searches it once more. Choosing a level
+// opens it as File > Load would; "Watch my best" replays the player's best win of it. After a
+// win that counts, the panel says how it compares with the player's best and the shortest, and
+// offers "Next level" (the next shipped level not yet won) and "Copy a link to this win". The
+// panel lies over the page: opening it never moves or scales the field.
 //
 // start(page) takes what it needs of the page:
 //   button             the header's "Levels" button, which opens and closes the panel

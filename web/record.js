@@ -9,12 +9,13 @@
 //
 // The record is a database of its own, and anything on this site may have written to it, so
 // that nothing read from it is trusted and no call's work grows with what it holds: each entry
-// is keyed by its order, a whole number from 1 to kMostOrder that each write counts up (renumbered
-// from 1 before it would pass kMostOrder, so it never loses precision and the newest write is
-// always the newest), with a unique index on its level. Every read and every write first drops
+// is keyed by its order, a whole number from 1 to kMostOrder that each write counts up
+// (renumbered from 1 before it would pass kMostOrder, so it never loses precision and the newest
+// write is always the newest), with a unique index on its level. Every read and every write first drops
 // what lies beyond the cap (the oldest entries, and every key that is no order), by key ranges
 // found with a cursor's skips rather than by loading or counting the entries, at most
-// kMostDrops of each kind a call, and then reads no more than the kMostLevels newest entries. Clear deletes the database whole, in one request.
+// kMostDrops of each kind a call, and then reads no more than the kMostLevels newest entries.
+// Clear deletes the database whole, in one request.
 //
 // start({ transact, deleteDatabase, linkable }) gives the record's calls; transact(database,
 // store, mode, work, schema) is the page's storage transaction (web/storage.js), which settles
@@ -50,7 +51,9 @@ const kMostOrder = 2 ** 52;
 // over several calls, each well within the storage's deadline, instead of in one that never
 // ends in time.
 const kMostDrops = 5000;
-const kOrders = IDBKeyRange.bound(1, kMostOrder);
+// Every key that is an order (made when asked, so that a browser without IndexedDB still loads
+// this module).
+const orders = () => IDBKeyRange.bound(1, kMostOrder);
 
 // The page's storage calls and its test of a win's letters, given once by start.
 let transact = null;
@@ -169,7 +172,7 @@ function trim(store, most, then) {
   dropFirst(store, IDBKeyRange.upperBound(1, true), () => {
     dropFirst(store, IDBKeyRange.lowerBound(kMostOrder, true), () => {
       // The newest entry past the most kept, if any: it and all before it go.
-      const cursor = store.openKeyCursor(kOrders, "prev");
+      const cursor = store.openKeyCursor(orders(), "prev");
       let moved = false;
       cursor.onsuccess = () => {
         if (cursor.result === null) {
@@ -188,7 +191,7 @@ function trim(store, most, then) {
 // Calls then(values) with the kMostLevels newest entries as stored, oldest first, reading no
 // others.
 function newest(store, then) {
-  const cursor = store.openKeyCursor(kOrders, "prev");
+  const cursor = store.openKeyCursor(orders(), "prev");
   let moved = false;
   cursor.onsuccess = () => {
     if (cursor.result !== null && !moved) {
@@ -196,7 +199,8 @@ function newest(store, then) {
       cursor.result.advance(kMostLevels - 1);
       return;
     }
-    const from = cursor.result === null ? kOrders : IDBKeyRange.bound(cursor.result.key, kMostOrder);
+    const from = cursor.result === null ? orders()
+                                        : IDBKeyRange.bound(cursor.result.key, kMostOrder);
     const values = store.getAll(from);
     values.onsuccess = () => then(values.result);
   };
@@ -204,7 +208,7 @@ function newest(store, then) {
 
 // Calls then(order), the order of the newest entry (0 for none).
 function newestOrder(store, then) {
-  const cursor = store.openKeyCursor(kOrders, "prev");
+  const cursor = store.openKeyCursor(orders(), "prev");
   cursor.onsuccess = () => then(cursor.result === null ? 0 : cursor.result.key);
 }
 
@@ -212,7 +216,7 @@ function newestOrder(store, then) {
 // then(order), the newest's.
 function renumber(store, then) {
   newest(store, (values) => {
-    store.delete(kOrders);
+    store.delete(orders());
     values.forEach((value, at) => store.put({ ...value, order: at + 1 }));
     then(values.length);
   });
