@@ -62,6 +62,7 @@ void AddShortest(Report& report, const std::string& prefix, const SearchResult& 
   const Found& found = result.fewestPresses;
   if (found.win) {
     report.shortestKeys = found.win->keys;
+    report.shortestKnown = found.outcome == Outcome::Won;
     std::string verdict = prefix + "winnable in " + WinText(*found.win);
     if (found.outcome == Outcome::MemoryLimit) {
       verdict += std::string(" (maybe not the shortest: ") + kTooLarge + ")";
@@ -75,6 +76,8 @@ void AddShortest(Report& report, const std::string& prefix, const SearchResult& 
     return;
   }
   report.status = kNotWinnable;
+  report.shortestKnown = found.outcome == Outcome::Won || found.outcome == Outcome::Impossible ||
+                         found.outcome == Outcome::FinishOutside;
   switch (found.outcome) {
     case Outcome::Won:
     case Outcome::Impossible:

@@ -19,6 +19,10 @@ inline constexpr int kBadFile = 2;
 struct Report {
   std::vector<std::string> lines;
   int status = kWinnable;
+  // Whether the search for the shortest win ran to its end: then shortestKeys is the shortest
+  // win, or there is none at all. False when a limit stopped it first (the verdict "not known",
+  // or a win that is maybe not the shortest) and for a file refused.
+  bool shortestKnown = false;
   // The keys of the shortest win found and of the safest (when it loses fewer lives than the
   // shortest), as the lines "link keys" and "safest link keys" give them; empty when the
   // report has no such line.

@@ -6,44 +6,23 @@
 // renderers' resident size a second after the report is shown, against theirs before the click.
 // usage: node scripts/web-measure-checker-memory.mjs NATIVE_RELEASE_CHECKER|- [GUNS...]
 // ("-": the page only).
+// With --at-once GUNS... instead, the page alone: the player's check of each level while the
+// levels panel searches the same level, saved in the browser, and the renderers' highest
+// resident size until both have ended, against theirs before the panel opened.
 // TOVALEN_SITE names another built site to measure (tests/web/support.mjs).
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
-import { checkInPage, openLevel } from "../tests/web/checker-support.mjs";
-import { openBrowser } from "../tests/web/support.mjs";
+import {
+  checkInPage, crowdedLevel as levelBytes, kCrowdedSeed as kSeed, openLevel,
+} from "../tests/web/checker-support.mjs";
+import { keepSavedLevel, openBrowser } from "../tests/web/support.mjs";
 
-const native = process.argv[2] === "-" ? null : resolve(process.argv[2]);
+const atOnce = process.argv[2] === "--at-once";
+const native = process.argv[2] === "-" || atOnce ? null : resolve(process.argv[2]);
 const gunCounts = process.argv.length > 3 ? process.argv.slice(3).map(Number) : [0, 50, 100, 250, 500, 750];
-const kSeed = 20261217;
-const kSlots = 750;
-
-// A small seeded generator, so that each count of guns is the same level on every run.
-function generator(seed) {
-  let state = seed >>> 0;
-  return (n) => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return (((t ^ (t >>> 14)) >>> 0) % n);
-  };
-}
-
-// The start level's shape: the ship at (20, 16) facing up with 3 lives and gun 5, the finish at
-// (5, 5), and `guns` live guns at random cells, directions and sizes 1..6.
-function levelBytes(guns) {
-  const next = generator(kSeed);
-  const values = [20, 16, 5, 3, 4, 5, 5];
-  for (let slot = 1; slot <= kSlots; ++slot) {
-    if (slot <= guns) values.push(next(40) + 1, next(32) + 1, next(6) + 1, next(4) + 1, 1);
-    else values.push(0, 0, 0, 0, 0);
-  }
-  return Buffer.from(values.map((v) => `${v}\r\n`).join(""));
-}
-
 // {states, kilobytes, seconds, lines} of tovalen-check on the bytes.
 function checkNatively(bytes) {
   if (native === null) return { states: NaN, seconds: NaN, kilobytes: NaN, lines: [] };
@@ -130,6 +109,53 @@ async function checkInPageMeasured(browser, bytes) {
   await new Promise((done) => setTimeout(done, 1000));
   const after = rendererKilobytes(renderers());
   return { ...summary(web.lines), ms: web.ms, before, peak, after, status: web.status };
+}
+
+// {before, peak, ms} of the page's check of the level while the levels panel searches it too:
+// the renderers' resident size before the panel opens, and its highest until both have ended.
+async function bothAtOnceMeasured(browser, bytes) {
+  const page = await openLevel(browser, bytes);
+  await keepSavedLevel(page, "measured.txt", bytes);
+  const before = rendererKilobytes(renderers());
+  let peak = before;
+  const sampler = setInterval(() => {
+    peak = Math.max(peak, rendererKilobytes(renderers()));
+  }, 50);
+  const started = Date.now();
+  try {
+    await page.locator("#LevelsButton").click();
+    // The shipped levels' searches are short: the saved level's is then under way.
+    await page.waitForFunction(() => {
+      const entries = [...document.querySelectorAll("#ShippedLevels li.levels-entry")];
+      return entries.length > 0 && entries.every((entry) => entry.dataset.shortest !== "");
+    }, null, { timeout: 3600000 });
+    await checkInPage(page, 3600000);
+    await page.waitForFunction(() => document.querySelector(
+        '#SavedLevels li[data-level="measured.txt"]')?.dataset.shortest !== "", null,
+                               { timeout: 3600000 });
+  } finally {
+    clearInterval(sampler);
+  }
+  peak = Math.max(peak, rendererKilobytes(renderers()));
+  await page.close();
+  return { before, peak, ms: Date.now() - started };
+}
+
+if (atOnce) {
+  const browser = await openBrowser();
+  try {
+    console.log(`levels from seed ${kSeed}`);
+    console.log("| Guns | Page: peak growth, the check and the panel's search | Time for both |");
+    console.log("| ---: | ---: | ---: |");
+    for (const guns of gunCounts) {
+      const web = await bothAtOnceMeasured(browser, levelBytes(guns));
+      console.log(`| ${guns} | ${((web.peak - web.before) / 1024).toFixed(0)} MB | ` +
+                  `${(web.ms / 1000).toFixed(1)} s |`);
+    }
+  } finally {
+    await browser.close();
+  }
+  process.exit(0);
 }
 
 console.log(`levels from seed ${kSeed}`);

@@ -36,6 +36,8 @@ extern "C" {
 // The report on the level file at path, with tovalen-check's default limits but for memory,
 // kPageMaxBytes (a phone's tab may be ended long before a desktop's limit), as JSON:
 // {"status": the exit status tovalen-check gives for it, "lines": [the report's lines],
+//  "shortestKnown": whether the search for the shortest win ran to its end (linkKeys is then the
+//  shortest win, or null for a level no win exists for),
 //  "linkKeys" and "safestLinkKeys": the shortest and the safest win in link letters, or null}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_check(const char* path) {
   static std::string json;
@@ -49,7 +51,8 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_check(const char* path) {
     if (i > 0) json += ',';
     web::AppendJsonString(json, report.lines[i]);
   }
-  json += ']';
+  json += "],\"shortestKnown\":";
+  json += report.shortestKnown ? "true" : "false";
   AppendLinkKeys(json, "linkKeys", report.shortestKeys);
   AppendLinkKeys(json, "safestLinkKeys", report.safestKeys);
   json += '}';

@@ -6,8 +6,8 @@
 // it found (web/replay.js); "Restart" puts back the level as last opened (the start's, Load, a
 // link, New Game), whatever a check or a replay did since; "Copy a link to this win" shares a
 // level with the key presses that win it. Whoever listens (the levels panel) is told of each
-// new try and each win that counts; the panel also finds the shortest win of a level, in a
-// worker of its own, for the levels panel.
+// new try and each win that counts; the panel also finds the shortest win of a level for the
+// levels panel, one search at a time with the player's checks.
 // The body's data-check tells where a check is (the tests wait on it); nothing of the page
 // reads it.
 import { kMostLinkKeys } from "./links.js";
@@ -16,6 +16,83 @@ import { createReplay } from "./replay.js";
 // The name of the file the worker checks; the report's lines begin with it, and the panel
 // names the level by what it is instead (levelName).
 const kCheckedName = "level.txt";
+
+// The page's searches, run one at a time, each in a Web Worker of its own that is ended once it
+// has reported (so that the memory its search held goes back to the system at once), so that
+// the page as a whole holds at most one search's bound of memory (kPageMaxBytes,
+// web/CheckerMain.cpp), never one for each search asked for. The player's check ("check") goes
+// first: it stops a levels panel's search ("shortest") under way, which then waits to start
+// again once the check has reported. A new request of a kind replaces the one of that kind still
+// waiting, whose callbacks are never called.
+//   run(kind, bytes, {progress(states), done(report), failed(message)}) asks for a search; its
+//                           request, for stop
+//   stop(request)           ends the search asked for, waiting or under way
+// report is the worker's: {status, lines, shortestKnown, linkKeys, safestLinkKeys}.
+function createSearches() {
+  const order = ["check", "shortest"];
+  const waiting = new Map();
+  // {kind, request, worker} of the search under way, or null.
+  let running = null;
+
+  function end() {
+    running.worker.terminate();
+    running = null;
+  }
+
+  function next() {
+    if (running !== null) return;
+    const kind = order.find((each) => waiting.has(each));
+    if (kind === undefined) return;
+    const request = waiting.get(kind);
+    waiting.delete(kind);
+    const worker = new Worker("checker-worker.js", { type: "module" });
+    running = { kind, request, worker };
+    worker.onmessage = (event) => {
+      if (running === null || running.worker !== worker) return;
+      if (event.data.progress !== undefined) {
+        request.progress(event.data.progress);
+        return;
+      }
+      end();
+      request.done(event.data.report);
+      next();
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (running === null || running.worker !== worker) return;
+      end();
+      request.failed(event.message || "the checker failed");
+      next();
+    };
+    worker.postMessage({ name: kCheckedName, bytes: request.bytes });
+  }
+
+  function run(kind, bytes, callbacks) {
+    const request = { bytes, ...callbacks };
+    waiting.set(kind, request);
+    if (running !== null && order.indexOf(kind) < order.indexOf(running.kind)) {
+      // Put back to wait, unless a newer one of its kind waits already.
+      if (!waiting.has(running.kind)) waiting.set(running.kind, running.request);
+      end();
+    }
+    next();
+    return request;
+  }
+
+  function stop(request) {
+    for (const [kind, each] of waiting) {
+      if (each === request) waiting.delete(kind);
+    }
+    if (running !== null && running.request === request) {
+      end();
+      next();
+    }
+  }
+
+  return { run, stop };
+}
+
+const searches = createSearches();
 
 const element = (id) => document.getElementById(id);
 const number = (value) => value.toLocaleString("en-US");
@@ -48,7 +125,8 @@ const levelBytes = (name, opened = false) =>
 let win = null;
 // The wins of the last check or link: {bytes, shortest, safest} in link letters.
 let found = null;
-let worker = null;
+// The player's check while it runs: its request to the searches.
+let playerCheck = null;
 let checking = false;
 // The game's count of wins when last looked at.
 let winsSeen = 0;
@@ -180,28 +258,21 @@ function search(bytes, name, fromHere) {
   document.body.dataset.check = "running";
   checkStatus.textContent = "Checking\u2026";
   controls.cancel.hidden = false;
-  // One worker for each check, ended after its report, so that the memory a search held goes
-  // back to the system instead of staying with a worker kept for the next check.
-  worker = new Worker("checker-worker.js", { type: "module" });
-  worker.onmessage = (event) => {
-    if (event.data.progress !== undefined) {
-      checkStatus.textContent = "Checking\u2026 " + number(event.data.progress) +
-          " states searched.";
-      return;
-    }
-    worker.terminate();
-    worker = null;
-    showReport(bytes, name, fromHere, event.data.report);
-  };
-  worker.onerror = (event) => {
-    event.preventDefault();
-    worker.terminate();
-    worker = null;
-    checkStatus.textContent = "The check stopped: " + (event.message || "the checker failed") +
-        ". The browser may not have the memory for this search.";
-    finishCheck("failed");
-  };
-  worker.postMessage({ name: kCheckedName, bytes });
+  playerCheck = searches.run("check", bytes, {
+    progress: (states) => {
+      checkStatus.textContent = "Checking\u2026 " + number(states) + " states searched.";
+    },
+    done: (result) => {
+      playerCheck = null;
+      showReport(bytes, name, fromHere, result);
+    },
+    failed: (message) => {
+      playerCheck = null;
+      checkStatus.textContent = "The check stopped: " + message +
+          ". The browser may not have the memory for this search.";
+      finishCheck("failed");
+    },
+  });
 }
 
 // What a check checks: during a try in the game version the try as it stands (from here),
@@ -240,9 +311,9 @@ async function check() {
 
 // A search is stopped by ending its worker; the next check starts a new one.
 function cancel() {
-  if (!checking || worker === null) return;
-  worker.terminate();
-  worker = null;
+  if (!checking || playerCheck === null) return;
+  searches.stop(playerCheck);
+  playerCheck = null;
   checkStatus.textContent = "The check was cancelled.";
   finishCheck("cancelled");
 }
@@ -264,42 +335,38 @@ function watchWin(bytes, keys) {
   startWatch(keys);
 }
 
-// The levels panel's searches run in a worker of their own, one at a time, so that a check the
-// player starts is never held up by them nor mixed with them.
-let shortestWorker = null;
+// The levels panel's search, waiting or under way: its request, and how its promise is refused.
+let shortestSearch = null;
 let shortestRefuse = null;
 
-// Ends the levels panel's search under way, if any; its promise is refused.
+// Ends the levels panel's search, waiting or under way, if any; its promise is refused.
 function stopShortest() {
-  if (shortestWorker !== null) shortestWorker.terminate();
-  shortestWorker = null;
+  if (shortestSearch !== null) searches.stop(shortestSearch);
+  shortestSearch = null;
   if (shortestRefuse !== null) shortestRefuse(new Error("the search was stopped"));
   shortestRefuse = null;
 }
 
-// The checker's shortest win of the level, within its bound of states: a promise of {keys},
-// keys null when it finds none.
+// The checker's shortest win of the level, within its bounds: a promise of {keys, known}, keys
+// null when it finds none, known whether the search ran to its end (so that keys is the
+// shortest win, or no win exists at all) rather than stopping at a bound ("not known here").
+// It waits while the player's own check runs.
 function shortestWin(bytes) {
   stopShortest();
   return new Promise((resolve, reject) => {
-    const searching = new Worker("checker-worker.js", { type: "module" });
-    shortestWorker = searching;
     shortestRefuse = reject;
-    searching.onmessage = (event) => {
-      if (event.data.progress !== undefined) return;
-      searching.terminate();
-      if (shortestWorker === searching) shortestWorker = shortestRefuse = null;
-      resolve({ keys: event.data.report.linkKeys });
-    };
-    searching.onerror = (event) => {
-      event.preventDefault();
-      if (shortestWorker === searching) {
-        shortestRefuse = null;
-        stopShortest();
-      }
-      reject(new Error(event.message || "the checker failed"));
-    };
-    searching.postMessage({ name: kCheckedName, bytes });
+    const request = searches.run("shortest", bytes, {
+      progress: () => {},
+      done: (result) => {
+        if (shortestSearch === request) shortestSearch = shortestRefuse = null;
+        resolve({ keys: result.linkKeys, known: result.shortestKnown });
+      },
+      failed: (message) => {
+        if (shortestSearch === request) shortestSearch = shortestRefuse = null;
+        reject(new Error(message));
+      },
+    });
+    shortestSearch = request;
   });
 }
 

@@ -1,11 +1,13 @@
 // The levels panel: the player's way through the levels. It lists the shipped levels in their
 // order, then the levels saved in this browser, each with whether the player has won it, the
 // player's fewest key presses and the shortest win's length (the checker's, found in its worker
-// the first time the panel shows the level, then kept in the record). Choosing a level opens it
-// as File > Load would; "Watch my best" replays the player's best win of it. After a win that
-// counts, the panel says how it compares with the player's best and the shortest, and offers
-// "Next level" (the next shipped level not yet won) and "Copy a link to this win". The panel
-// lies over the page: opening it never moves or scales the field.
+// the first time the panel shows the level, then kept in the record). A level whose search
+// stops at the page's bounds before it knows is "too large to check here": that is kept in this
+// page only, never in the record, and "Search again" searches it once more. Choosing a level
+// opens it as File > Load would; "Watch my best" replays the player's best win of it. After a
+// win that counts, the panel says how it compares with the player's best and the shortest, and
+// offers "Next level" (the next shipped level not yet won) and "Copy a link to this win". The
+// panel lies over the page: opening it never moves or scales the field.
 //
 // start(page) takes what it needs of the page:
 //   button             the header's "Levels" button, which opens and closes the panel
@@ -20,7 +22,8 @@
 //                      game's own boxes and errors: a promise of false when the game takes no
 //                      level now
 //   watch(bytes, keys) replays a win through the game's key-downs to the win box
-//   shortestWin(bytes) the checker's shortest win: a promise of {keys} (keys null for none)
+//   shortestWin(bytes) the checker's shortest win: a promise of {keys, known} (keys null for
+//                      none; known false when the search stopped at its bounds first)
 //   stopShortest()     ends the search under way; its promise is refused
 //   copyWinLink(bytes, keys)  puts the win's link in the header and on the clipboard
 //   status(text)       the page's status line
@@ -73,8 +76,10 @@ let renders = 0;
 let searching = false;
 // The storage's failures met since the record was last cleared, each said once, in order.
 const problems = [];
-// The shortest wins found by this page, whether or not the storage kept them.
+// The shortest wins found by this page, whether or not the storage kept them: a length, -1 for
+// a level no win exists for, or kNotKnown for a level the search stopped on at its bounds.
 const shortestHere = new Map();
+const kNotKnown = "not known";
 
 // --- the panel's parts -----------------------------------------------------------------------
 
@@ -143,6 +148,7 @@ function entryOf(level) {
 
 function shortestText(entry) {
   if (entry.shortest === null) return "shortest win: not found yet";
+  if (entry.shortest === kNotKnown) return "shortest win: too large to check here";
   if (entry.shortest < 0) return "shortest win: none found";
   return "shortest win: " + presses(entry.shortest);
 }
@@ -162,6 +168,15 @@ function entryElement(level) {
               make("span", "levels-shortest", shortestText(entry)));
   open.addEventListener("click", () => choose(level));
   item.append(open);
+  if (entry.shortest === kNotKnown && level.bytes !== null) {
+    const again = makeButton("Search again", "levels-search");
+    again.setAttribute("aria-label", "Search the shortest win of " + level.name + " again");
+    again.addEventListener("click", () => {
+      shortestHere.delete(level.key);
+      render().then(findShortest);
+    });
+    item.append(again);
+  }
   if (entry.won && level.bytes !== null) {
     const watchButton = makeButton("Watch my best", "levels-watch");
     watchButton.setAttribute("aria-label", "Watch my best win of " + level.name);
@@ -281,14 +296,19 @@ async function findShortest() {
   }
 }
 
-// The shortest win's length of a level, found by the checker and kept in the record: -1 when it
-// finds none, null when the search was stopped or failed.
+// The shortest win's length of a level, found by the checker and kept in the record: -1 when no
+// win exists, kNotKnown when the search stopped at its bounds before it knew (kept in this page
+// alone, so that the record never holds a guess), null when the search was stopped or failed.
 async function shortestOf(bytes) {
   let found;
   try {
     found = await page.shortestWin(bytes);
   } catch (error) {
     return null;
+  }
+  if (!found.known) {
+    shortestHere.set(await record.key(bytes), kNotKnown);
+    return kNotKnown;
   }
   const length = found.keys === null ? -1 : found.keys.length;
   shortestHere.set(await record.key(bytes), length);
@@ -364,7 +384,8 @@ function opened() {
 function showWinText() {
   if (lastWin === null) return;
   const shortest = entryOf(lastWin).shortest;
-  const shortestToo = shortest !== null && shortest >= 0 && lastWin.keys.length <= shortest;
+  const shortestToo = Number.isInteger(shortest) && shortest >= 0 &&
+                      lastWin.keys.length <= shortest;
   parts.winText.textContent = lastWin.text + (shortestToo ? ": as short as it gets." : ".");
 }
 

@@ -137,7 +137,7 @@ function levelsPanel({ createLevelsPanel, createRecord, storage }, game, form,
   const levels = createLevelsPanel({
     button: document.getElementById("LevelsButton"),
     panel: document.getElementById("LevelsPanel"),
-    record: createRecord({ transact: storage.transactIn,
+    record: createRecord({ transact: storage.transactIn, deleteDatabase: storage.deleteDatabase,
                            linkable: (keys) => links.letters.problem(keys) === null }),
     ready: game.running,
     shipped,

@@ -1,16 +1,27 @@
 // The player's record of the levels, kept in this browser apart from the saved levels: for each
 // level, whether the player has won it, the fewest key presses of a win, that win's keys (as a
 // link's letters, for "Watch my best"), and the length of the level's shortest win once the
-// checker has found it. A level is known by its content (a SHA-256 digest of the level file as
-// Save writes it), never by its name: a level changed in the editor is another level.
+// checker has found it in full. A level is known by its content (a SHA-256 digest of the level
+// file as Save writes it), never by its name: a level changed in the editor is another level.
 //
 // The record keeps at most kMostLevels levels; each write makes its level the newest, and the
 // oldest are dropped first. Nothing else is kept: no names, no times, no level files.
 //
-// start({ transact, linkable }) gives the record's calls; transact(database, store, mode, work)
-// is the page's storage transaction (web/storage.js), which settles once the transaction has
-// ended, and linkable(keys) says whether keys are a win link's letters (the turn keys' letters
-// as the core names them, no more of them than a link may hold).
+// The record is a database of its own, and anything on this site may have written to it, so
+// that nothing read from it is trusted and no call's work grows with what it holds: each entry
+// is keyed by its order, a whole number from 1 to kMostOrder that each write counts up
+// (renumbered from 1 before it would pass kMostOrder, so it never loses precision and the newest
+// write is always the newest), with a unique index on its level. Every read and every write first drops
+// what lies beyond the cap (the oldest entries, and every key that is no order), by key ranges
+// found with a cursor's skips rather than by loading or counting the entries, at most
+// kMostDrops of each kind a call, and then reads no more than the kMostLevels newest entries.
+// Clear deletes the database whole, in one request.
+//
+// start({ transact, deleteDatabase, linkable }) gives the record's calls; transact(database,
+// store, mode, work, schema) is the page's storage transaction (web/storage.js), which settles
+// once the transaction has ended, deleteDatabase(database) deletes a database whole, and
+// linkable(keys) says whether keys are a win link's letters (the turn keys' letters as the core
+// names them, no more of them than a link may hold).
 // Every call settles with the storage's failure when the browser's storage fails it; a write
 // that fails leaves the record as it was.
 //
@@ -19,7 +30,8 @@
 //                              {won, best, keys, shortest}
 //   won(bytes, keys)           records a win of the level in those link letters:
 //                              {before, after}, its entry before and after (before null)
-//   keepShortest(bytes, length) the shortest win's length the checker found, -1 for none
+//   keepShortest(bytes, length) the shortest win's length from a search that ran to its end, -1
+//                              when no win exists
 //   clear()                    forgets everything
 
 import { kMostLinkKeys as kMostKeys } from "./links.js";
@@ -27,15 +39,34 @@ import { kMostLinkKeys as kMostKeys } from "./links.js";
 export const kMostLevels = 1000;
 
 const kDatabase = "tovalen-record";
-const kStore = "levels";
-// The page's storage transaction and its test of a win's letters, given once by start.
+const kStore = "entries";
+const kLevelIndex = "level";
+// The record as the page kept it before: one store keyed by the level's digest, its entries
+// with an order of their own, and a shortest win kept whether or not its search had ended.
+const kOldStore = "levels";
+const kSchema = { version: 2, upgrade };
+// The highest order: far below where a number loses whole numbers (2 ** 53).
+const kMostOrder = 2 ** 52;
+// The most entries of each kind one call drops: a record made far larger than the cap shrinks
+// over several calls, each well within the storage's deadline, instead of in one that never
+// ends in time.
+const kMostDrops = 5000;
+// Every key that is an order (made when asked, so that a browser without IndexedDB still loads
+// this module).
+const orders = () => IDBKeyRange.bound(1, kMostOrder);
+
+// The page's storage calls and its test of a win's letters, given once by start.
 let transact = null;
+let deleteDatabase = null;
 let linkable = () => false;
 
 // An entry as the storage holds it, or null when it is not one (the storage is the browser's,
 // and anything may have been written to it).
 function entryOf(value) {
-  if (value === null || typeof value !== "object" || typeof value.level !== "string") return null;
+  if (value === null || typeof value !== "object" || typeof value.level !== "string" ||
+      !/^[0-9a-f]{64}$/.test(value.level)) {
+    return null;
+  }
   const count = (number) => Number.isInteger(number) && number >= 0 && number <= kMostKeys;
   const won = value.won === true && typeof value.keys === "string" && linkable(value.keys) &&
               value.keys.length === value.best && count(value.best) && value.best > 0;
@@ -47,7 +78,44 @@ function entryOf(value) {
     best: won ? value.best : 0,
     keys: won ? value.keys : "",
     shortest,
-    order: Number.isSafeInteger(value.order) ? value.order : 0,
+    order: value.order,
+  };
+}
+
+// Makes the record's store, and takes into it what the record kept before: the entries kept
+// under the level they name, the newest kMostLevels of them, renumbered in their order. Their
+// shortest wins are left out, to be searched again: that record kept -1 for a search that
+// stopped at its bounds as for a level no win exists for, and cannot tell which. A store
+// larger than the cap is no record the page kept: none of it is taken, and it is left unread.
+function upgrade(db, transaction) {
+  const store = db.createObjectStore(kStore, { keyPath: "order" });
+  store.createIndex(kLevelIndex, "level", { unique: true });
+  if (!db.objectStoreNames.contains(kOldStore)) return;
+  const old = transaction.objectStore(kOldStore);
+  // Whether it holds more than the cap and one: a cursor past them, not a count of them all.
+  const cursor = old.openKeyCursor();
+  let moved = false;
+  cursor.onsuccess = () => {
+    if (cursor.result !== null && !moved) {
+      moved = true;
+      cursor.result.advance(kMostLevels + 1);
+      return;
+    }
+    // Left as it is: dropping so many entries would hold the upgrade up far past the storage's
+    // deadline, and Clear deletes it with the rest of the database.
+    if (cursor.result !== null) return;
+    const keys = old.getAllKeys();
+    const values = old.getAll();
+    values.onsuccess = () => {
+      db.deleteObjectStore(kOldStore);
+      const taken = values.result.map((value, at) => {
+        const entry = value !== null && typeof value === "object" && value.level === keys.result[at]
+          ? entryOf(value) : null;
+        const order = entry !== null && Number.isFinite(value.order) ? value.order : 0;
+        return entry === null ? null : { ...entry, shortest: null, order };
+      }).filter((entry) => entry !== null).sort((a, b) => a.order - b.order).slice(-kMostLevels);
+      taken.forEach((entry, at) => store.put({ ...entry, order: at + 1 }));
+    };
   };
 }
 
@@ -56,8 +124,102 @@ async function key(bytes) {
   return Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
 }
 
+// Runs work(store) in one transaction on the record's store, once the store is known to be the
+// record's: a store or index made otherwise (by anything else on this site) fails the call
+// until Clear deletes it.
 function run(mode, work) {
-  return transact(kDatabase, kStore, mode, work);
+  return transact(kDatabase, kStore, mode, (store) => {
+    const index = store.index(kLevelIndex);
+    if (store.keyPath !== "order" || store.autoIncrement || index.keyPath !== "level" ||
+        !index.unique) {
+      throw new DOMException("The record in this browser is not one this page keeps: " +
+                             "Clear my record starts it afresh.", "DataError");
+    }
+    return work(store);
+  }, kSchema);
+}
+
+// The part of range below key: for a range that has a lower bound, from it.
+function below(range, key) {
+  return range.lower === undefined ? IDBKeyRange.upperBound(key, true)
+                                   : IDBKeyRange.bound(range.lower, key, range.lowerOpen, true);
+}
+
+// Drops the first kMostDrops entries of range (all of them when it holds no more), then calls
+// then().
+function dropFirst(store, range, then) {
+  const cursor = store.openKeyCursor(range);
+  let moved = false;
+  cursor.onsuccess = () => {
+    if (cursor.result === null) {
+      if (moved) store.delete(range);
+    } else if (!moved) {
+      moved = true;
+      cursor.result.advance(kMostDrops);
+      return;
+    } else {
+      store.delete(below(range, cursor.result.key));
+    }
+    then();
+  };
+}
+
+// Drops what lies beyond the cap, at most kMostDrops entries of each kind: keys that are no
+// order (below 1; above kMostOrder, which every key that is no number is too), then the oldest
+// orders past the most newest. Calls then() once its drops are asked for. Nothing here counts
+// or walks more entries than the cap and kMostDrops, however many the store holds.
+function trim(store, most, then) {
+  dropFirst(store, IDBKeyRange.upperBound(1, true), () => {
+    dropFirst(store, IDBKeyRange.lowerBound(kMostOrder, true), () => {
+      // The newest entry past the most kept, if any: it and all before it go.
+      const cursor = store.openKeyCursor(orders(), "prev");
+      let moved = false;
+      cursor.onsuccess = () => {
+        if (cursor.result === null) {
+          then();
+        } else if (!moved) {
+          moved = true;
+          cursor.result.advance(most);
+        } else {
+          dropFirst(store, IDBKeyRange.bound(1, cursor.result.key), then);
+        }
+      };
+    });
+  });
+}
+
+// Calls then(values) with the kMostLevels newest entries as stored, oldest first, reading no
+// others.
+function newest(store, then) {
+  const cursor = store.openKeyCursor(orders(), "prev");
+  let moved = false;
+  cursor.onsuccess = () => {
+    if (cursor.result !== null && !moved) {
+      moved = true;
+      cursor.result.advance(kMostLevels - 1);
+      return;
+    }
+    const from = cursor.result === null ? orders()
+                                        : IDBKeyRange.bound(cursor.result.key, kMostOrder);
+    const values = store.getAll(from);
+    values.onsuccess = () => then(values.result);
+  };
+}
+
+// Calls then(order), the order of the newest entry (0 for none).
+function newestOrder(store, then) {
+  const cursor = store.openKeyCursor(orders(), "prev");
+  cursor.onsuccess = () => then(cursor.result === null ? 0 : cursor.result.key);
+}
+
+// Numbers the kMostLevels newest entries from 1 in their order, dropping the rest; calls
+// then(order), the newest's.
+function renumber(store, then) {
+  newest(store, (values) => {
+    store.delete(orders());
+    values.forEach((value, at) => store.put({ ...value, order: at + 1 }));
+    then(values.length);
+  });
 }
 
 // Changes the level's entry in one transaction: change(entry) gives the entry to keep, from
@@ -80,35 +242,48 @@ async function update(bytes, change) {
 
 function modify(store, level, change, refuse) {
   const made = { result: null };
-  const request = store.getAll();
-  request.onsuccess = () => {
+  const guarded = (step) => (...values) => {
     try {
-      const entries = request.result.map(entryOf).filter((entry) => entry !== null);
-      const kept = entries.find((entry) => entry.level === level) ?? null;
-      const fresh = { level, won: false, best: 0, keys: "", shortest: null, order: 0 };
-      const after = change(kept === null ? fresh : { ...kept });
-      after.order = entries.reduce((newest, entry) => Math.max(newest, entry.order), 0) + 1;
-      store.put(after, level);
-      const others = entries.filter((entry) => entry.level !== level)
-          .sort((a, b) => a.order - b.order);
-      for (const old of others.slice(0, Math.max(0, others.length + 1 - kMostLevels))) {
-        store.delete(old.level);
-      }
-      made.result = { before: kept, after };
+      step(...values);
     } catch (error) {
       refuse(error);
     }
   };
+  trim(store, kMostLevels, guarded(() => {
+    const found = store.index(kLevelIndex).get(level);
+    found.onsuccess = guarded(() => {
+      const value = found.result;
+      const kept = value === undefined ? null : entryOf(value);
+      if (value !== undefined) store.delete(value.order);
+      const fresh = { level, won: false, best: 0, keys: "", shortest: null };
+      const after = change(kept === null ? fresh : { ...kept });
+      const keep = guarded((order) => {
+        const next = Math.floor(order) + 1;
+        if (next > kMostOrder) {
+          renumber(store, keep);
+          return;
+        }
+        after.order = next;
+        store.put(after);
+        trim(store, kMostLevels, () => {});
+        made.result = { before: kept, after };
+      });
+      newestOrder(store, keep);
+    });
+  }));
   return made;
 }
 
-async function all() {
-  const values = await run("readonly", (store) => store.getAll());
-  const entries = new Map();
-  for (const entry of values.map(entryOf)) {
-    if (entry !== null) entries.set(entry.level, entry);
-  }
-  return entries;
+function all() {
+  return run("readwrite", (store) => {
+    const made = { result: new Map() };
+    trim(store, kMostLevels, () => newest(store, (values) => {
+      for (const entry of values.map(entryOf)) {
+        if (entry !== null) made.result.set(entry.level, entry);
+      }
+    }));
+    return made;
+  });
 }
 
 function won(bytes, keys) {
@@ -133,10 +308,10 @@ function keepShortest(bytes, length) {
 }
 
 function clear() {
-  return run("readwrite", (store) => store.clear());
+  return deleteDatabase(kDatabase);
 }
 
 export function start(storage) {
-  ({ transact, linkable } = storage);
+  ({ transact, deleteDatabase, linkable } = storage);
   return { key, all, won, keepShortest, clear };
 }

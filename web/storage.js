@@ -40,19 +40,25 @@ function notOpened(error) {
 // the browser's of the moment), and settles once the transaction has ended: with the result
 // of the request work made once it has committed, or with the failure. A transaction still
 // running at the deadline is aborted, so nothing it would have written is kept. The player's
-// record (web/record.js) keeps its own database through this too.
-export function transactIn(database, storeName, mode, work) {
+// record (web/record.js) keeps its own database through this too, with a schema of its own:
+// {version, upgrade(db, transaction, oldVersion)}, which makes or mends the database's stores
+// when it is older than version (by default version 1, with storeName its one store).
+export function transactIn(database, storeName, mode, work, schema = null) {
+  const { version, upgrade } = schema ?? {
+    version: 1, upgrade: (db) => db.createObjectStore(storeName),
+  };
   let transaction = null;
   let late = false;
   const done = new Promise((resolve, reject) => {
     let request;
     try {
-      request = indexedDB.open(database, 1);
+      request = indexedDB.open(database, version);
     } catch (error) {
       reject(notOpened(error));
       return;
     }
-    request.onupgradeneeded = () => request.result.createObjectStore(storeName);
+    request.onupgradeneeded = (event) =>
+      upgrade(request.result, request.transaction, event.oldVersion);
     request.onerror = () => reject(notOpened(request.error));
     request.onsuccess = () => {
       const db = request.result;
@@ -82,6 +88,31 @@ export function transactIn(database, storeName, mode, work) {
       reject(timeout());
     }, kDeadline);
     done.then(resolve, reject).finally(() => clearTimeout(timer));
+  });
+}
+
+// Deletes the database whole, in one request however much it holds, and settles once it is
+// gone, or at the deadline with the failure (the deletion then still happens once the
+// connections other tabs hold have closed).
+export function deleteDatabase(database) {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(timeout()), kDeadline);
+    let request;
+    try {
+      request = indexedDB.deleteDatabase(database);
+    } catch (error) {
+      clearTimeout(timer);
+      reject(notOpened(error));
+      return;
+    }
+    request.onsuccess = () => {
+      clearTimeout(timer);
+      resolve();
+    };
+    request.onerror = () => {
+      clearTimeout(timer);
+      reject(notOpened(request.error));
+    };
   });
 }
 

@@ -582,6 +582,7 @@ TEST(CheckFile, ReportsTheSafestWinWhenTheShortestLosesLives) {
     const check::Report report = check::CheckFile(c.path, {});
     EXPECT_EQ(Verdict(report), c.verdict);
     EXPECT_EQ(report.status, check::kWinnable);
+    EXPECT_TRUE(report.shortestKnown) << c.path;
     ASSERT_TRUE(report.shortestKeys) << c.path;
     EXPECT_EQ(check::LinkKeysText(*report.shortestKeys), c.shortest);
     EXPECT_EQ(
@@ -627,7 +628,7 @@ TEST(CheckFile, ARefusedFileShowsTheErrorBoxText) {
     EXPECT_EQ(report.lines,
               (std::vector<std::string>{c.path + ": " + c.message, c.path + ": bad file"}));
     EXPECT_EQ(report.status, check::kBadFile);
-    EXPECT_FALSE(report.shortestKeys || report.safestKeys);
+    EXPECT_FALSE(report.shortestKeys || report.safestKeys || report.shortestKnown);
   }
 }
 
@@ -642,6 +643,7 @@ TEST(CheckFile, SaysWhenTheLevelIsTooLargeToCheckInFull) {
   for (const Case& c : {Case{check::kMebibyte, "1 MiB"}, Case{300'000, "300000 bytes"}}) {
     const check::Report report = check::CheckFile(crowded, {2'000'000, std::nullopt, c.bytes});
     EXPECT_EQ(report.status, check::kNotWinnable);
+    EXPECT_FALSE(report.shortestKnown) << c.limit;
     // The summary and the level's problems, then the verdict and how far the search got.
     const auto verdict = std::find(report.lines.begin(), report.lines.end(),
                                    crowded +
@@ -674,23 +676,28 @@ TEST(CheckFile, ReportsWhyNoWinWasFound) {
     std::string path;
     check::Limits limits;
     std::string verdict;
+    // Whether no win exists at all, as against none found before a limit.
+    bool known;
   };
   for (const Case& c :
        {Case{wall,
              {},
              "not winnable: no win possible (all 160 reachable states "
-             "searched)"},
+             "searched)",
+             true},
         Case{far,
              {},
              "not winnable: no win possible (the finish is outside the "
-             "grid, which the ship never leaves)"},
-        Case{surrounded, {25, std::nullopt}, "not known: no win found within 25 states"},
-        Case{surrounded, {2'000'000, 1e-9}, "not known: no win found within 1e-09 s"}}) {
+             "grid, which the ship never leaves)",
+             true},
+        Case{surrounded, {25, std::nullopt}, "not known: no win found within 25 states", false},
+        Case{surrounded, {2'000'000, 1e-9}, "not known: no win found within 1e-09 s", false}}) {
     const check::Report report = check::CheckFile(c.path, c.limits);
     EXPECT_NE(std::find(report.lines.begin(), report.lines.end(), c.path + ": " + c.verdict),
               report.lines.end())
         << c.verdict;
     EXPECT_EQ(report.status, check::kNotWinnable);
+    EXPECT_EQ(report.shortestKnown, c.known) << c.verdict;
   }
 }
 

@@ -17,6 +17,35 @@ export function levelLink(bytes, keys) {
   return `#level=${code}${keys === undefined ? "" : `&keys=${keys}`}`;
 }
 
+export const kCrowdedSeed = 20261217;
+const kSlots = 750;
+
+// A small seeded generator, so that each count of guns is the same level on every run.
+function generator(seed) {
+  let state = seed >>> 0;
+  return (n) => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return (((t ^ (t >>> 14)) >>> 0) % n);
+  };
+}
+
+// A level of the start level's shape with `guns` live guns the ship can destroy, from seed
+// kCrowdedSeed: the ship at (20, 16) facing up with 3 lives and gun 5, the finish at (5, 5), and
+// the guns at random cells, directions and sizes 1..6. From 500 guns on its search runs out of
+// the page's memory before it knows the shortest win.
+export function crowdedLevel(guns) {
+  const next = generator(kCrowdedSeed);
+  const values = [20, 16, 5, 3, 4, 5, 5];
+  for (let slot = 1; slot <= kSlots; ++slot) {
+    if (slot <= guns) values.push(next(40) + 1, next(32) + 1, next(6) + 1, next(4) + 1, 1);
+    else values.push(0, 0, 0, 0, 0);
+  }
+  return Buffer.from(values.map((v) => `${v}\r\n`).join(""));
+}
+
 let opened = 0;
 
 // Opens the level in a page started in the given version, through a link. Each address is new,

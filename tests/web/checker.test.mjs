@@ -9,11 +9,11 @@ import { test } from "node:test";
 import { inflateRawSync } from "node:zlib";
 
 import {
-  checkInPage, checkNatively, levelLink, openLevel, withoutTime,
+  checkInPage, checkNatively, crowdedLevel, levelLink, openLevel, withoutTime,
 } from "./checker-support.mjs";
 import {
-  answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, kWait,
-  openBrowser, pagePoint, play, replayEndOrBox, root, runNative, settle, shippedLevelNames,
+  answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, keepSavedLevel,
+  kWait, openBrowser, pagePoint, play, replayEndOrBox, root, runNative, settle, shippedLevelNames,
   startAs, transcriptBoxes, transcriptLabel,
 } from "./support.mjs";
 
@@ -145,6 +145,64 @@ test("each check runs in a worker of its own, ended once it has reported", async
     await Promise.race([started.at(-1).closed, deadline]).finally(() => clearTimeout(timer));
     assert.deepEqual(page.workers(), []);
   }
+});
+
+// Counts the page's workers from its start: how many it has started, how many run (started and
+// not yet ended), and the most that ever ran at once.
+function countWorkers() {
+  const counts = { started: 0, running: 0, most: 0 };
+  window.tovalenWorkerCounts = counts;
+  window.Worker = class extends window.Worker {
+    constructor(...args) {
+      super(...args);
+      counts.started += 1;
+      counts.running += 1;
+      counts.most = Math.max(counts.most, counts.running);
+    }
+
+    terminate() {
+      if (!this.ended) counts.running -= 1;
+      this.ended = true;
+      super.terminate();
+    }
+  };
+}
+
+test("the player's check and the levels panel's search never run at once: the check goes first, the panel's search after it", { timeout: 180000 }, async () => {
+  // Each search may hold the page's whole bound of memory: two at once held twice that.
+  const page = await browser.page("?seed=6");
+  await page.addInitScript(countWorkers);
+  // A saved level whose search runs long, for the levels panel.
+  await keepSavedLevel(page, "crowded.txt", crowdedLevel(500));
+  await page.reload();
+  await startAs(page, 1);
+  const counts = () => page.evaluate(() => ({ ...window.tovalenWorkerCounts }));
+  await page.locator("#LevelsButton").click();
+  // The shipped levels' searches are short; the saved level's is the one under way.
+  await page.waitForFunction(() => {
+    const entries = [...document.querySelectorAll("#ShippedLevels li.levels-entry")];
+    return entries.length > 0 && entries.every((entry) => entry.dataset.shortest !== "") &&
+           window.tovalenWorkerCounts.running === 1;
+  }, null, { timeout: 120000 });
+  // The start level's search is long too.
+  await page.locator("#CheckLevel").click();
+  await page.waitForFunction(() => /[0-9,]+ states searched/.test(
+      document.getElementById("CheckStatus").textContent));
+  const during = await counts();
+  assert.deepEqual([during.running, during.most], [1, 1], JSON.stringify(during));
+  // Once the check has ended, the panel's search starts again.
+  await page.locator("#CancelCheck").click();
+  await page.waitForFunction((started) => window.tovalenWorkerCounts.started > started &&
+                                          window.tovalenWorkerCounts.running === 1,
+                             during.started);
+  await page.locator("#LevelsButton").click();
+  const after = await counts();
+  assert.deepEqual([after.running, after.most], [0, 1], JSON.stringify(after));
+  // The other tests of this file find nothing saved.
+  await page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.deleteDatabase("tovalen");
+    request.onsuccess = request.onerror = () => resolve();
+  }));
 });
 
 test("Watch plays level 06's win as the native runner does, then puts the level back", async () => {

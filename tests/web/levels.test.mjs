@@ -6,15 +6,16 @@
 // panel; the record keeps at most its bound of levels; the panel from the keyboard and on a
 // phone, over the page without moving the field.
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 import { inflateRawSync } from "node:zlib";
 
-import { checkInPage } from "./checker-support.mjs";
+import { checkInPage, crowdedLevel } from "./checker-support.mjs";
 import {
   answer, box, browserForFile, canvasPixels, choosePlaceGunRight, dismiss, firstDifference,
-  openBrowser, play, root, settle, shippedLevelNames, startAs,
+  keepSavedLevel, openBrowser, play, root, settle, shippedLevelNames, startAs,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -23,6 +24,11 @@ const shipped = (name) => readFileSync(join(root, "Levels", name));
 const kWonMessage = "Well Done You Have Won!!!";
 // A win of 01 that is not its shortest: the fire marks toggled first.
 const kOwnWin = "GUUUUUUCUUUUUUUUUU";
+// The most levels the record keeps.
+const kMostLevels = 1000;
+// A level's name in the record: the SHA-256 of its file.
+const digest = (bytes) => createHash("sha256").update(bytes).digest("hex");
+const kFirst = digest(shipped("01-first-shot.txt"));
 
 
 // A page started in the version given, with nothing saved and no record in its browser.
@@ -95,19 +101,28 @@ async function winNote(page, pattern) {
   return page.locator("#LevelsPanel .levels-win-text").textContent();
 }
 
-// Every entry of the record's storage, read directly.
+// Every entry of the record's storage, read directly, whatever the page's version that kept
+// it: none while there is no record.
 function recordEntries(page) {
   return page.evaluate(() => new Promise((resolve, reject) => {
-    const request = indexedDB.open("tovalen-record", 1);
-    request.onupgradeneeded = () => request.result.createObjectStore("levels");
-    request.onerror = () => reject(request.error);
+    const request = indexedDB.open("tovalen-record");
+    // No record yet: none is made here.
+    request.onupgradeneeded = () => request.transaction.abort();
+    request.onerror = () => resolve([]);
     request.onsuccess = () => {
       const db = request.result;
-      const all = db.transaction("levels").objectStore("levels").getAll();
+      const stores = [...db.objectStoreNames];
+      if (stores.length === 0) {
+        db.close();
+        resolve([]);
+        return;
+      }
+      const all = db.transaction(stores[0]).objectStore(stores[0]).getAll();
       all.onsuccess = () => {
         db.close();
         resolve(all.result);
       };
+      all.onerror = () => reject(all.error);
     };
   }));
 }
@@ -285,39 +300,262 @@ test("clearing the record empties the panel, in this page and after a reload", a
   assert.deepEqual(await empty(), cleared);
 });
 
-test("the record keeps at most 1,000 levels: a new one drops the level recorded longest ago", async () => {
-  const page = await freshPage(1);
-  // A full record of made-up levels, the first of them the oldest.
-  await page.evaluate(() => new Promise((resolve, reject) => {
-    const request = indexedDB.open("tovalen-record", 1);
-    request.onupgradeneeded = () => request.result.createObjectStore("levels");
+// Writes entries ({key, value}) into the record directly, in one transaction, as anything else
+// on the site may: "before", while there is no record, in the shape the page kept it in before
+// (one store, "levels", each value under a key of the writer's choosing); "now", into the
+// record as the page has made it, whatever its shape (the key is used only by a store that
+// keeps keys apart from the values).
+function keepRecord(page, when, entries) {
+  return page.evaluate(([when, entries]) => new Promise((resolve, reject) => {
+    const request = when === "before" ? indexedDB.open("tovalen-record", 1)
+                                      : indexedDB.open("tovalen-record");
+    request.onupgradeneeded = () => {
+      if (when === "before") {
+        request.result.createObjectStore("levels");
+      } else {
+        request.transaction.abort();
+      }
+    };
     request.onerror = () => reject(request.error);
     request.onsuccess = () => {
       const db = request.result;
-      const transaction = db.transaction("levels", "readwrite");
-      for (let i = 1; i <= 1000; ++i) {
-        const level = i.toString(16).padStart(64, "0");
-        transaction.objectStore("levels").put(
-            { level, won: true, best: 3, keys: "UUU", shortest: 3, order: i }, level);
+      const name = [...db.objectStoreNames][0];
+      const transaction = db.transaction(name, "readwrite");
+      const store = transaction.objectStore(name);
+      for (const { key, value } of entries) {
+        if (store.keyPath === null) {
+          store.put(value, key);
+        } else {
+          store.put(value);
+        }
       }
       transaction.oncomplete = () => {
         db.close();
         resolve();
       };
-      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => {
+        db.close();
+        reject(transaction.error);
+      };
     };
-  }));
+  }), [when, entries]);
+}
+
+// A made-up level's entry, won in three presses, recorded as the order-th write.
+function madeUp(number, order = number) {
+  const level = number.toString(16).padStart(64, "0");
+  return { key: level, value: { level, won: true, best: 3, keys: "UUU", shortest: 3, order } };
+}
+
+const numbers = (from, to) => Array.from({ length: to - from + 1 }, (_, at) => from + at);
+
+// Counts from now on the most entries one request of the page read from the record's storage.
+function countRecordReads(page) {
+  return page.evaluate(() => {
+    window.mostRecordRead = 0;
+    for (const kind of [IDBObjectStore, IDBIndex]) {
+      for (const name of ["getAll", "getAllKeys"]) {
+        const original = kind.prototype[name];
+        kind.prototype[name] = function (...args) {
+          const request = original.apply(this, args);
+          const store = this instanceof IDBIndex ? this.objectStore : this;
+          if (store.transaction.db.name === "tovalen-record") {
+            request.addEventListener("success", () => {
+              window.mostRecordRead = Math.max(window.mostRecordRead, request.result.length);
+            });
+          }
+          return request;
+        };
+      }
+    }
+  });
+}
+
+// Waits until the entry has been won.
+function wonShown(page, list, name) {
+  return page.waitForFunction(([id, level]) => document.querySelector(
+      `#${id} li[data-level="${level}"]`)?.dataset.won === "true", [list, name]);
+}
+
+// Waits until every shipped level's shortest win is known.
+function shippedShortestKnown(page) {
+  return page.waitForFunction(() => {
+    const entries = [...document.querySelectorAll("#ShippedLevels li.levels-entry")];
+    return entries.length > 0 && entries.every((entry) => entry.dataset.shortest !== "");
+  }, null, { timeout: 120000 });
+}
+
+async function closePanel(page) {
+  if (await page.locator("#LevelsPanel").isVisible()) await page.locator("#LevelsButton").click();
+  await page.locator("#LevelsPanel").waitFor({ state: "hidden" });
+}
+
+test("the record keeps at most 1,000 levels: a new one drops the level recorded longest ago", async () => {
+  const page = await freshPage(1);
+  // A full record of made-up levels, the first of them the oldest.
+  await keepRecord(page, "before", numbers(1, kMostLevels).map((number) => madeUp(number)));
   assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
   assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
   await winNote(page, /^Won in 18/);
-  await page.waitForFunction(() => document.querySelector(
-      '#ShippedLevels li[data-level="01-first-shot.txt"]')?.dataset.won === "true");
+  await wonShown(page, "ShippedLevels", "01-first-shot.txt");
   const levels = (await recordEntries(page)).map((entry) => entry.level);
-  assert.ok(levels.length <= 1000, String(levels.length));
-  assert.equal(levels.includes((1).toString(16).padStart(64, "0")), false);
-  assert.equal(levels.includes((1000).toString(16).padStart(64, "0")), true);
+  assert.ok(levels.length <= kMostLevels, String(levels.length));
+  assert.equal(levels.includes(madeUp(1).key), false);
+  assert.equal(levels.includes(madeUp(kMostLevels).key), true);
   assert.match(await page.locator("#LevelsPanel .levels-note").textContent(),
                /at most 1,000 levels: beyond that, the level recorded longest ago is dropped first/);
+});
+
+// Far more entries than the cap, as only something else on the site can have written: the page
+// must keep its cap without reading them all (a million of them took every call past the
+// storage's deadline), which the count of entries read shows at any size.
+const kCrowdedRecord = 5000;
+
+test("a record far beyond its cap is never read whole: the next win is kept, and Clear empties the record but not the saved levels", async () => {
+  for (const when of ["before", "now"]) {
+    const page = await freshPage(1);
+    await keepSavedLevel(page, "mine.txt", shipped("02-two-walls.txt"));
+    if (when === "now") {
+      await openPanel(page);
+      await closePanel(page);
+    }
+    await keepRecord(page, when, numbers(1, kCrowdedRecord).map((number) => madeUp(number)));
+    await countRecordReads(page);
+    assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), [], when);
+    assert.deepEqual(await play(page, kOwnWin), [kWonMessage], when);
+    await winNote(page, /^Won in 18/);
+    await wonShown(page, "ShippedLevels", "01-first-shot.txt");
+    const most = await page.evaluate(() => window.mostRecordRead);
+    assert.ok(most <= kMostLevels + 1, `${when}: ${most} entries read at once`);
+    const entries = await recordEntries(page);
+    assert.ok(entries.length <= kMostLevels, `${when}: ${entries.length} entries kept`);
+    assert.equal(entries.find((entry) => entry.level === kFirst)?.best, kOwnWin.length, when);
+
+    await page.locator("#LevelsPanel .levels-clear").click();
+    await page.waitForFunction(() => document.getElementById("PageStatus").textContent ===
+                                     "Your record is cleared.");
+    assert.deepEqual(await recordEntries(page), [], when);
+    assert.deepEqual(await page.locator("#SavedLevels li").evaluateAll(
+        (items) => items.map((item) => item.dataset.level)), ["mine.txt"], when);
+  }
+});
+
+test("Clear empties a record the page cannot open, made by something else on the site, and leaves the saved levels", async () => {
+  const page = await freshPage(1);
+  await keepSavedLevel(page, "mine.txt", shipped("02-two-walls.txt"));
+  // A database of the record's name at a later version, with a store of its own.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open("tovalen-record", 9);
+    request.onupgradeneeded = () => request.result.createObjectStore("other").put(1, 1);
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      request.result.close();
+      resolve();
+    };
+  }));
+  await openPanel(page);
+  await page.waitForFunction(() => document.querySelector("#LevelsPanel .levels-problem")
+      .textContent.startsWith("Your record could not be read from this browser"));
+  await page.locator("#LevelsPanel .levels-clear").click();
+  await page.waitForFunction(() => document.getElementById("PageStatus").textContent ===
+                                   "Your record is cleared.");
+  assert.equal(await page.locator("#LevelsPanel .levels-problem").textContent(), "");
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  await winNote(page, /^Won in 18/);
+  await wonShown(page, "ShippedLevels", "01-first-shot.txt");
+  assert.deepEqual((await recordEntries(page)).map((entry) => [entry.level, entry.best]),
+                   [[kFirst, kOwnWin.length]]);
+  assert.deepEqual(await page.locator("#SavedLevels li").evaluateAll(
+      (items) => items.map((item) => item.dataset.level)), ["mine.txt"]);
+});
+
+test("an entry counts only under the level it names, and an order at the last safe integer leaves the newest write the newest", async () => {
+  // 01 won in 18, and a forged entry under another key that names 01 won in 1.
+  const forged = [
+    { key: kFirst, value: { level: kFirst, won: true, best: 18, keys: kOwnWin, shortest: null, order: 1 } },
+    { key: "f".repeat(64), value: { level: kFirst, won: true, best: 1, keys: "U", shortest: null, order: 2 } },
+  ];
+  // A record one short of full, its newest entry's order at Number.MAX_SAFE_INTEGER.
+  const huge = [...numbers(1, kMostLevels - 2).map((number) => madeUp(number)),
+                madeUp(kMostLevels - 1, Number.MAX_SAFE_INTEGER)];
+  // The same at 2 ** 52, the highest order the page writes: the next write numbers the record
+  // afresh.
+  const highest = [...huge.slice(0, -1), madeUp(kMostLevels - 1, 2 ** 52)];
+  // The page's own record has a unique index on the level: no forged entry can be written to it.
+  for (const [what, when, entries] of [["forged", "before", forged], ["huge order", "before", huge],
+    ["huge order", "now", huge], ["highest order", "now", highest]]) {
+    const page = await freshPage(1);
+    if (when === "now") {
+      await openPanel(page);
+      await closePanel(page);
+    }
+    await keepRecord(page, when, entries);
+    await openPanel(page);
+    if (what === "forged") {
+      assert.equal((await entryState(page, "ShippedLevels", "01-first-shot.txt")).best, "18", what);
+    } else {
+      await choose(page, "ShippedLevels", "01-first-shot.txt");
+      assert.deepEqual(await play(page, kOwnWin), [kWonMessage], what);
+      await winNote(page, /^Won in 18/);
+    }
+    // The panel's searches write each shipped level's shortest win, each the newest write.
+    await shippedShortestKnown(page);
+    const kept = (await recordEntries(page)).filter((entry) => entry.level === kFirst);
+    assert.deepEqual(kept.map((entry) => [entry.won, entry.best]), [[true, 18]], `${what}, ${when}`);
+  }
+});
+
+test("a search stopped at the page's bounds is too large to check here, never kept, and searched again when asked; an old record's none found is searched again", { timeout: 300000 }, async () => {
+  const page = await freshPage(1);
+  // The record as kept before: 01 with no win found, which its search may have said only
+  // because it stopped at its bounds.
+  await keepRecord(page, "before", [{ key: kFirst, value: { level: kFirst, won: false, best: 0,
+                                                            keys: "", shortest: -1, order: 1 } }]);
+  await openPanel(page);
+  await shortestKnown(page, "ShippedLevels", "01-first-shot.txt");
+  const first = await entryState(page, "ShippedLevels", "01-first-shot.txt");
+  assert.ok(Number(first.shortest) > 0, first.text);
+  assert.match(first.text, new RegExp(`shortest win: ${first.shortest} key presses`));
+
+  // A level of 500 guns, winnable, whose search runs out of the page's memory.
+  const crowded = crowdedLevel(500);
+  await keepSavedLevel(page, "crowded.txt", crowded);
+  await closePanel(page);
+  await openPanel(page);
+  await shortestKnown(page, "SavedLevels", "crowded.txt");
+  const shown = await entryState(page, "SavedLevels", "crowded.txt");
+  assert.match(shown.text, /shortest win: too large to check here/);
+  assert.doesNotMatch(shown.text, /none found/);
+  assert.deepEqual((await recordEntries(page)).filter((entry) => entry.level === digest(crowded))
+      .map((entry) => entry.shortest ?? null).filter((shortest) => shortest !== null), []);
+  // Search again: the level is searched once more.
+  const workers = [];
+  page.on("worker", (worker) => workers.push(worker));
+  await entryOf(page, "SavedLevels", "crowded.txt").locator(".levels-search").click();
+  await page.waitForFunction(() => document.querySelector('#SavedLevels li[data-level="crowded.txt"]')
+      ?.dataset.shortest === "");
+  const deadline = Date.now() + 20000;
+  while (workers.length === 0) {
+    assert.ok(Date.now() < deadline, "no search started");
+    await page.waitForTimeout(100);
+  }
+  await closePanel(page);
+});
+
+test("a saved name of 100,000 characters wraps within the panel, which stays within the page", async () => {
+  const page = await freshPage(1);
+  const name = "n".repeat(100000 - ".txt".length) + ".txt";
+  await keepSavedLevel(page, name, shipped("01-first-shot.txt"));
+  await openPanel(page);
+  const sizes = await page.evaluate(() => {
+    const panel = document.getElementById("LevelsPanel");
+    const box = panel.getBoundingClientRect();
+    return { scrolled: panel.scrollWidth, shown: panel.clientWidth, right: box.right,
+             width: innerWidth, page: document.scrollingElement.scrollWidth };
+  });
+  assert.ok(sizes.scrolled <= sizes.shown && sizes.right <= sizes.width &&
+            sizes.page <= sizes.width, JSON.stringify(sizes));
 });
 
 test("from the keyboard: Tab reaches the Levels button, Enter opens the list, the arrows move, Escape closes; the field stays put", async () => {

@@ -302,3 +302,23 @@ export async function choosePlaceGunRight(page, x, y) {
   await menu.waitFor({ state: "hidden" });
   return point;
 }
+
+// Keeps a level under the name in the page's storage of saved levels, directly, as Save in
+// another tab would.
+export function keepSavedLevel(page, name, bytes) {
+  return page.evaluate(([key, level]) => new Promise((resolve, reject) => {
+    const request = indexedDB.open("tovalen", 1);
+    request.onupgradeneeded = () => request.result.createObjectStore("levels");
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction("levels", "readwrite");
+      transaction.objectStore("levels").put(new Uint8Array(level), key);
+      transaction.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      transaction.onabort = () => reject(transaction.error);
+    };
+  }), [name, Array.from(bytes)]);
+}
