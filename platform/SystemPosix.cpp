@@ -102,12 +102,28 @@ int MoveIfFree(TemporaryFile& temporary, const std::string& path) {
 }  // namespace
 
 int ReadFileChunks(const std::string& path,
-                   const std::function<bool(std::span<const std::uint8_t>)>& consume) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+                   const std::function<bool(std::span<const std::uint8_t>)>& consume,
+                   FileKinds kinds) {
+  const bool regularOnly = kinds == FileKinds::RegularOnly;
+#ifdef __EMSCRIPTEN__
+  // The runner's file system under node drops O_NONBLOCK, so there opening a FIFO would wait for
+  // a writer: what the path names is looked at first. The look after the opening still decides.
+  if (regularOnly) {
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+      return S_ISDIR(named.st_mode) ? EISDIR : kNotRegularFile;
+    }
+  }
+#endif
+  // Without O_NONBLOCK, opening a FIFO waits until something opens it for writing. A regular
+  // file reads the same with it or without it.
+  const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0);
+  const FileDescriptor file(::open(path.c_str(), flags));
   if (file.Get() < 0) return errno;
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0) return errno;
   if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (regularOnly && !S_ISREG(status.st_mode)) return kNotRegularFile;
   // A regular file's size is known, so a short read that stops exactly there has reached its
   // end without a further read to tell. Files whose size says nothing (those of /proc show 0)
   // are read until a read returns nothing.
@@ -173,9 +189,13 @@ bool FileThere(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-InOutError InOutErrorFromSystem(int code) { return InOutErrorFromErrno(code); }
+InOutError InOutErrorFromSystem(int code) {
+  return code == kNotRegularFile ? InOutErrorFromErrno(EISDIR) : InOutErrorFromErrno(code);
+}
 
-std::string SystemErrorReason(int code) { return std::strerror(code); }
+std::string SystemErrorReason(int code) {
+  return code == kNotRegularFile ? kNotRegularFileReason : std::strerror(code);
+}
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t separator = path.rfind('/');

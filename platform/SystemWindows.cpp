@@ -120,7 +120,8 @@ HANDLE CreateTemporary(const std::wstring& target, std::size_t folderEnd,
 }  // namespace
 
 int ReadFileChunks(const std::string& path,
-                   const std::function<bool(std::span<const std::uint8_t>)>& consume) {
+                   const std::function<bool(std::span<const std::uint8_t>)>& consume,
+                   FileKinds kinds) {
   const std::optional<std::wstring> name = Wide(path);
   if (!name) return ERROR_INVALID_NAME;
   // A folder cannot be opened this way: it fails with access denied.
@@ -128,11 +129,14 @@ int ReadFileChunks(const std::string& path,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.Valid()) return static_cast<int>(::GetLastError());
+  // Opening waits for nothing, but reading a pipe waits for its writer and reading a device
+  // (CON, a serial port) for its input: only a disk file is read as a regular file.
+  const bool disk = ::GetFileType(file.Get()) == FILE_TYPE_DISK;
+  if (kinds == FileKinds::RegularOnly && !disk) return kNotRegularFile;
   // A disk file's size is known, so a short read that stops exactly there has reached its end
   // without a further read to tell.
   LARGE_INTEGER size{};
-  const bool sized = ::GetFileType(file.Get()) == FILE_TYPE_DISK &&
-                     ::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0;
+  const bool sized = disk && ::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0;
   std::uint64_t total = 0;
   std::array<std::uint8_t, kChunkSize> buffer;
   for (;;) {
@@ -217,9 +221,13 @@ bool FileThere(const std::string& path) {
 }
 
 // Windows' codes are the ones the player's messages are written for: they pass unchanged.
-InOutError InOutErrorFromSystem(int code) { return InOutError(code); }
+// kNotRegularFile is refused as a folder is, with access denied.
+InOutError InOutErrorFromSystem(int code) {
+  return InOutError(code == kNotRegularFile ? static_cast<int>(ERROR_ACCESS_DENIED) : code);
+}
 
 std::string SystemErrorReason(int code) {
+  if (code == kNotRegularFile) return kNotRegularFileReason;
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
