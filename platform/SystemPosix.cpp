@@ -67,6 +67,21 @@ int WriteAll(int fd, std::string_view data, const WriteFaultHook& fault) {
 
 int Injected(const WriteFaultHook& fault, WriteStep step) { return fault ? fault(step, 0) : 0; }
 
+// How much of the file's name the temporary file's name repeats: with its dot and its six
+// random letters well within the 255 bytes a name may have, so that every name the system
+// takes can be saved.
+constexpr std::size_t kTemporaryStem = 200;
+
+// The first kTemporaryStem bytes of name, cut before a whole UTF-8 character.
+std::string TemporaryStem(const std::string& name) {
+  std::size_t size = std::min(name.size(), kTemporaryStem);
+  while (size > 0 && size < name.size() &&
+         (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80) {
+    --size;
+  }
+  return name.substr(0, size);
+}
+
 // What a move refused because path is taken reports: a folder there is refused as rename(2)
 // refuses a file moved over a folder, anything else is a file that took the name.
 int Taken(const std::string& path) {
@@ -150,7 +165,8 @@ int WriteFileAtomic(const std::string& path, std::string_view content, const Wri
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = (slash == std::string::npos ? "./" : folder) + "." + name + ".XXXXXX";
+  std::string pattern =
+      (slash == std::string::npos ? "./" : folder) + "." + TemporaryStem(name) + ".XXXXXX";
 
   if (const int injected = Injected(fault, WriteStep::Create)) return injected;
   FileDescriptor file(::mkstemp(pattern.data()));
