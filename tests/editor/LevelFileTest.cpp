@@ -31,6 +31,13 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// text, count times over.
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
 TEST(LevelFile, LinesFollowTheFileOrder) {
   World w = ShipAt(11, 12, 14, 13, 15);  // x, y, dir, lives, gun
   w.FinishX = 16;
@@ -157,11 +164,7 @@ TEST(LevelFile, ALineTooLongIsRefusedByItsStart) {
     for (std::size_t i = 1; i < lines.size(); ++i) text += lines[i] + "\r\n";
     return text;
   }();
-  const std::string euros = [] {
-    std::string text;
-    for (int i = 0; i < 30000; ++i) text += "\u20ac";
-    return text;
-  }();
+  const std::string euros = Repeated("\u20ac", 30000);
   const std::string tooLong = "' is not a valid integer value";
   const struct {
     const char* name;
@@ -175,11 +178,7 @@ TEST(LevelFile, ALineTooLongIsRefusedByItsStart) {
        "'" + std::string(40, '7') + "\u2026" + tooLong},
       {"cut between characters", euros, "'" + euros.substr(0, 39) + "\u2026" + tooLong},
       {"NULs in its start", "1" + std::string(platform::kLongestLine, '\0'),
-       "'1" + [] {
-         std::string nuls;
-         for (int i = 0; i < 39; ++i) nuls += "\u2400";
-         return nuls;
-       }() + "\u2026" + tooLong},
+       "'1" + Repeated("\u2400", 39) + "\u2026" + tooLong},
   };
   for (const auto& c : cases) {
     WriteBytes(folder / "level.txt", c.first + "\n" + rest);
@@ -217,9 +216,8 @@ TEST(LevelFile, AHugeFileIsReadOnlyAsFarAsTheLevelNeeds) {
     editor::ReadLevel(folder / "zeros.txt");
     ADD_FAILURE() << "a file of zeros was accepted";
   } catch (const platform::ConvertError& error) {
-    std::string nuls;
-    for (int i = 0; i < 40; ++i) nuls += "\u2400";
-    EXPECT_EQ(std::string(error.what()), "'" + nuls + "\u2026' is not a valid integer value");
+    EXPECT_EQ(std::string(error.what()),
+              "'" + Repeated("\u2400", 40) + "\u2026' is not a valid integer value");
   }
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
 }

@@ -1,9 +1,8 @@
 // Reading files: chunks that hold every byte and stop when asked, a whole file whatever the
 // buffer held before, files whose size says nothing, each failure as its errno value, and what
 // is no regular file refused without waiting on it.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -10,7 +10,8 @@ int RunMenusTests(int argc, char** argv);
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   int failed = 0;
-  for (auto run : {RunKeyMapTests, RunMenusTests, RunFormTests, RunBoxesTests, RunLevelFilesTests}) {
+  for (auto run :
+       {RunKeyMapTests, RunMenusTests, RunFormTests, RunBoxesTests, RunLevelFilesTests}) {
     if (run(argc, argv) != 0) ++failed;
   }
   return failed == 0 ? 0 : 1;
