@@ -164,12 +164,13 @@ Report CheckFile(const std::string& path, const Limits& limits, const Progress& 
     report.status = kBadFile;
     return report;
   };
-  // Asked before reading: a FIFO would hold the read up until something writes to it.
-  if (platform::IsSpecialFile(path)) return refused(kNotRegularFile);
   editor::LevelValues level;
   try {
     level = editor::ReadLevel(path);
   } catch (const platform::Error& error) {
+    // The read refused what it opened, without waiting on it; the checker names why in its own
+    // words when the path is no regular file.
+    if (platform::IsSpecialFile(path)) return refused(kNotRegularFile);
     return refused(platform::ErrorBoxText(error.what()));
   }
   return CheckWorld(path, StartWorld(level), limits, progress);

@@ -42,7 +42,8 @@ inline constexpr const char* kNotRegularFile =
 
 // Reads the file with the game's level reader and checks it; a file the game refuses gives
 // "PATH: MESSAGE" (the error box's text) and "PATH: bad file", status kBadFile, and so does
-// what is not a regular file, with kNotRegularFile as its message, without reading it.
+// what is not a regular file, with kNotRegularFile as its message: the read refuses it on what
+// it opened, without reading it or waiting on it.
 Report CheckFile(const std::string& path, const Limits& limits, const Progress& progress = {});
 
 }  // namespace check

@@ -54,9 +54,9 @@ namespace {
 constexpr std::size_t kQuotedStart = 40;
 
 // The first characters of a line too long, and "…": cut before a whole UTF-8 character, never
-// inside one, and before a NUL, which no message can carry.
+// inside one.
 std::string QuotedStart(std::string_view line) {
-  std::size_t size = std::min({line.size(), kQuotedStart, line.find('\0')});
+  std::size_t size = std::min(line.size(), kQuotedStart);
   while (size > 0 && size < line.size() &&
          (static_cast<unsigned char>(line[size]) & 0xC0) == 0x80) {
     --size;

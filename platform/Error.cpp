@@ -28,6 +28,21 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 }  // namespace
 
+std::string WithoutNul(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\0') {
+      shown += "\u2400";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+Error::Error(const std::string& message) : std::runtime_error(WithoutNul(message)) {}
+
 ConvertError::ConvertError(const std::string& text)
     : Error("'" + text + "' is not a valid integer value") {}
 

@@ -7,10 +7,15 @@
 
 namespace platform {
 
+// The message is kept whole: a NUL in it (a level line may hold one) is shown as U+2400 "␀",
+// since what() is read up to its first NUL on the way to every box.
 class Error : public std::runtime_error {
  public:
-  explicit Error(const std::string& message) : std::runtime_error(message) {}
+  explicit Error(const std::string& message);
 };
+
+// text with every NUL written as U+2400 "␀", every other byte as it is.
+std::string WithoutNul(const std::string& text);
 
 // Text that is not an integer: "'TEXT' is not a valid integer value".
 class ConvertError : public Error {

@@ -50,15 +50,17 @@ inline constexpr int kFileTaken = -1;
 bool FileThere(const std::string& path);
 
 // Whether path names something that is there but is no regular file (a folder, a FIFO, a
-// device), found without reading it: opening a FIFO for reading waits for a writer, for ever if
-// none comes. False when nothing is there or it cannot be looked at, so that reading it gives
-// the usual error.
+// device), found without opening it. Only a name for a refusal: what is read is judged on what
+// was opened (ReadFileChunks), since the path may name something else by then. False when
+// nothing is there or it cannot be looked at.
 bool IsSpecialFile(const std::string& path);
 
-// The input/output error the player sees for a system error code.
+// The input/output error the player sees for a system error code; for kNotRegularFile
+// (platform/WholeFile.h) the one a folder in place of the file gives, "File access denied".
 InOutError InOutErrorFromSystem(int code);
 
-// The system's own description of an error code, as the tile error shows it.
+// The system's own description of an error code, as the tile error shows it; for
+// kNotRegularFile, kNotRegularFileReason.
 std::string SystemErrorReason(int code);
 
 // The last part of path, the file's own name: after the last "/" (on Windows "\" or "/").

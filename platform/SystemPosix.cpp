@@ -67,6 +67,21 @@ int WriteAll(int fd, std::string_view data, const WriteFaultHook& fault) {
 
 int Injected(const WriteFaultHook& fault, WriteStep step) { return fault ? fault(step, 0) : 0; }
 
+// How much of the file's name the temporary file's name repeats: with its dot and its six
+// random letters well within the 255 bytes a name may have, so that every name the system
+// takes can be saved.
+constexpr std::size_t kTemporaryStem = 200;
+
+// The first kTemporaryStem bytes of name, cut before a whole UTF-8 character.
+std::string TemporaryStem(const std::string& name) {
+  std::size_t size = std::min(name.size(), kTemporaryStem);
+  while (size > 0 && size < name.size() &&
+         (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80) {
+    --size;
+  }
+  return name.substr(0, size);
+}
+
 // What a move refused because path is taken reports: a folder there is refused as rename(2)
 // refuses a file moved over a folder, anything else is a file that took the name.
 int Taken(const std::string& path) {
@@ -102,12 +117,28 @@ int MoveIfFree(TemporaryFile& temporary, const std::string& path) {
 }  // namespace
 
 int ReadFileChunks(const std::string& path,
-                   const std::function<bool(std::span<const std::uint8_t>)>& consume) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+                   const std::function<bool(std::span<const std::uint8_t>)>& consume,
+                   FileKinds kinds) {
+  const bool regularOnly = kinds == FileKinds::RegularOnly;
+#ifdef __EMSCRIPTEN__
+  // The runner's file system under node drops O_NONBLOCK, so there opening a FIFO would wait for
+  // a writer: what the path names is looked at first. The look after the opening still decides.
+  if (regularOnly) {
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+      return S_ISDIR(named.st_mode) ? EISDIR : kNotRegularFile;
+    }
+  }
+#endif
+  // Without O_NONBLOCK, opening a FIFO waits until something opens it for writing. A regular
+  // file reads the same with it or without it.
+  const int flags = O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0);
+  const FileDescriptor file(::open(path.c_str(), flags));
   if (file.Get() < 0) return errno;
   struct stat status {};
   if (::fstat(file.Get(), &status) != 0) return errno;
   if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (regularOnly && !S_ISREG(status.st_mode)) return kNotRegularFile;
   // A regular file's size is known, so a short read that stops exactly there has reached its
   // end without a further read to tell. Files whose size says nothing (those of /proc show 0)
   // are read until a read returns nothing.
@@ -134,7 +165,8 @@ int WriteFileAtomic(const std::string& path, std::string_view content, const Wri
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = (slash == std::string::npos ? "./" : folder) + "." + name + ".XXXXXX";
+  std::string pattern =
+      (slash == std::string::npos ? "./" : folder) + "." + TemporaryStem(name) + ".XXXXXX";
 
   if (const int injected = Injected(fault, WriteStep::Create)) return injected;
   FileDescriptor file(::mkstemp(pattern.data()));
@@ -173,9 +205,13 @@ bool FileThere(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-InOutError InOutErrorFromSystem(int code) { return InOutErrorFromErrno(code); }
+InOutError InOutErrorFromSystem(int code) {
+  return code == kNotRegularFile ? InOutErrorFromErrno(EISDIR) : InOutErrorFromErrno(code);
+}
 
-std::string SystemErrorReason(int code) { return std::strerror(code); }
+std::string SystemErrorReason(int code) {
+  return code == kNotRegularFile ? kNotRegularFileReason : std::strerror(code);
+}
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t separator = path.rfind('/');

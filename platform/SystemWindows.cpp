@@ -29,6 +29,22 @@ std::optional<std::wstring> Wide(std::string_view text) {
   return std::wstring(wide.begin(), wide.end());
 }
 
+// The most UTF-16 units one part of a path may have on every Windows file system.
+constexpr std::size_t kLongestName = 255;
+
+// 0 when every part of path fits a Windows file system, else ERROR_FILENAME_EXCED_RANGE, which
+// Windows' own calls do not all give for it (Wine's say the file is not found).
+int NameTooLong(const std::wstring& path) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find_first_of(L"\\/", start);
+    const std::size_t length = (end == std::wstring::npos ? path.size() : end) - start;
+    if (length > kLongestName) return ERROR_FILENAME_EXCED_RANGE;
+    if (end == std::wstring::npos) return 0;
+    start = end + 1;
+  }
+}
+
 std::string Utf8(std::wstring_view text) {
   return platform::Utf8(std::u16string(text.begin(), text.end()));
 }
@@ -92,13 +108,25 @@ int WriteAll(HANDLE file, std::string_view data, const WriteFaultHook& fault) {
   return 0;
 }
 
+// How much of the file's name the temporary file's name repeats: with its dot and its sixteen
+// hexadecimal digits well within the 255 characters a name may have, so that every name the
+// system takes can be saved.
+constexpr std::size_t kTemporaryStem = 200;
+
+// The first kTemporaryStem UTF-16 units of name, cut before a whole character.
+std::wstring TemporaryStem(const std::wstring& name) {
+  std::size_t size = std::min(name.size(), kTemporaryStem);
+  if (size > 0 && size < name.size() && name[size] >= 0xDC00 && name[size] <= 0xDFFF) --size;
+  return name.substr(0, size);
+}
+
 // Creates a new, empty temporary file beside target (whose folder part ends at folderEnd) and
 // records it in temporary. Returns the open handle, or an invalid one with the error code set.
 HANDLE CreateTemporary(const std::wstring& target, std::size_t folderEnd,
                        TemporaryFile& temporary) {
   static unsigned counter = 0;
   const std::wstring folder = target.substr(0, folderEnd);
-  const std::wstring name = target.substr(folderEnd);
+  const std::wstring name = TemporaryStem(target.substr(folderEnd));
   for (int attempt = 0; attempt < 100; ++attempt) {
     const unsigned long long tag =
         (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
@@ -120,19 +148,24 @@ HANDLE CreateTemporary(const std::wstring& target, std::size_t folderEnd,
 }  // namespace
 
 int ReadFileChunks(const std::string& path,
-                   const std::function<bool(std::span<const std::uint8_t>)>& consume) {
+                   const std::function<bool(std::span<const std::uint8_t>)>& consume,
+                   FileKinds kinds) {
   const std::optional<std::wstring> name = Wide(path);
   if (!name) return ERROR_INVALID_NAME;
+  if (const int tooLong = NameTooLong(*name)) return tooLong;
   // A folder cannot be opened this way: it fails with access denied.
   const Handle file(::CreateFileW(name->c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.Valid()) return static_cast<int>(::GetLastError());
+  // Opening waits for nothing, but reading a pipe waits for its writer and reading a device
+  // (CON, a serial port) for its input: only a disk file is read as a regular file.
+  const bool disk = ::GetFileType(file.Get()) == FILE_TYPE_DISK;
+  if (kinds == FileKinds::RegularOnly && !disk) return kNotRegularFile;
   // A disk file's size is known, so a short read that stops exactly there has reached its end
   // without a further read to tell.
   LARGE_INTEGER size{};
-  const bool sized = ::GetFileType(file.Get()) == FILE_TYPE_DISK &&
-                     ::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0;
+  const bool sized = disk && ::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0;
   std::uint64_t total = 0;
   std::array<std::uint8_t, kChunkSize> buffer;
   for (;;) {
@@ -166,6 +199,7 @@ int WriteFileAtomic(const std::string& path, std::string_view content, const Wri
                     Overwrite overwrite) {
   const std::optional<std::wstring> target = Wide(path);
   if (!target || target->empty()) return ERROR_INVALID_NAME;
+  if (const int tooLong = NameTooLong(*target)) return tooLong;
   const std::size_t separator = target->find_last_of(L"\\/:");
   const std::size_t folderEnd = separator == std::wstring::npos ? 0 : separator + 1;
 
@@ -216,10 +250,23 @@ bool FileThere(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// Windows' codes are the ones the player's messages are written for: they pass unchanged.
-InOutError InOutErrorFromSystem(int code) { return InOutError(code); }
+// Windows' codes are the ones the player's messages are written for: they pass unchanged, but
+// for kNotRegularFile, refused as a folder is with access denied, and a name that Windows
+// finds malformed or too long, which is the player's "Invalid filename" as on Linux.
+InOutError InOutErrorFromSystem(int code) {
+  switch (code) {
+    case kNotRegularFile:
+      return InOutError(ERROR_ACCESS_DENIED);
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return InOutError(ERROR_PATH_NOT_FOUND);
+    default:
+      return InOutError(code);
+  }
+}
 
 std::string SystemErrorReason(int code) {
+  if (code == kNotRegularFile) return kNotRegularFileReason;
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

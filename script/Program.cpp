@@ -33,9 +33,10 @@ int RunProgram(const std::vector<std::string>& arguments, std::istream& in, std:
   if (line.reply) return platform::WriteReply(*line.reply, out, err);
   if (line.operands.empty()) return RunScript(in, out, err);
   const std::string& path = line.operands.front();
-  // Read by the system's own file reading, which takes a UTF-8 name on every system.
+  // Read by the system's own file reading, which takes a UTF-8 name on every system. A script
+  // may come through a pipe (tovalen-script <(...)); the levels it loads may not.
   std::vector<std::uint8_t> bytes;
-  if (const int error = platform::ReadFileBytes(path, bytes)) {
+  if (const int error = platform::ReadFileBytes(path, bytes, platform::FileKinds::Any)) {
     err << "tovalen-script: cannot open " << path << ": " << platform::SystemErrorReason(error)
         << '\n';
     return kScriptError;

@@ -10,6 +10,7 @@
 
 #include "editor/LevelFile.h"
 #include "platform/Error.h"
+#include "support/Fifo.h"
 #include "support/RecordingView.h"
 #include "support/WorkingFolder.h"
 #include "world/Resets.h"
@@ -28,6 +29,13 @@ std::string ReadBytes(const std::string& path) {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// text, count times over.
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
 }
 
 TEST(LevelFile, LinesFollowTheFileOrder) {
@@ -125,6 +133,10 @@ TEST(LevelFile, BadLinesAreRefusedWithTheirText) {
            good,
        "'2\x1a"
        "0' is not a valid integer value"},
+      {"a NUL inside a line", std::string("3\0x\r\n", 5) + good,
+       "'3\u2400x' is not a valid integer value"},
+      {"a line of NULs", std::string(3, '\0') + "\r\n" + good,
+       "'\u2400\u2400\u2400' is not a valid integer value"},
       {"Ctrl-Z ends the file early",
        "1\r\n\x1a"
        "2\r\n" +
@@ -152,11 +164,7 @@ TEST(LevelFile, ALineTooLongIsRefusedByItsStart) {
     for (std::size_t i = 1; i < lines.size(); ++i) text += lines[i] + "\r\n";
     return text;
   }();
-  const std::string euros = [] {
-    std::string text;
-    for (int i = 0; i < 30000; ++i) text += "\u20ac";
-    return text;
-  }();
+  const std::string euros = Repeated("\u20ac", 30000);
   const std::string tooLong = "' is not a valid integer value";
   const struct {
     const char* name;
@@ -169,6 +177,8 @@ TEST(LevelFile, ALineTooLongIsRefusedByItsStart) {
       {"a line of a megabyte", std::string(1 << 20, '7'),
        "'" + std::string(40, '7') + "\u2026" + tooLong},
       {"cut between characters", euros, "'" + euros.substr(0, 39) + "\u2026" + tooLong},
+      {"NULs in its start", "1" + std::string(platform::kLongestLine, '\0'),
+       "'1" + Repeated("\u2400", 39) + "\u2026" + tooLong},
   };
   for (const auto& c : cases) {
     WriteBytes(folder / "level.txt", c.first + "\n" + rest);
@@ -206,26 +216,32 @@ TEST(LevelFile, AHugeFileIsReadOnlyAsFarAsTheLevelNeeds) {
     editor::ReadLevel(folder / "zeros.txt");
     ADD_FAILURE() << "a file of zeros was accepted";
   } catch (const platform::ConvertError& error) {
-    EXPECT_EQ(std::string(error.what()), "'\u2026' is not a valid integer value");
+    EXPECT_EQ(std::string(error.what()),
+              "'" + Repeated("\u2400", 40) + "\u2026' is not a valid integer value");
   }
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
 }
 
-TEST(LevelFile, MissingFileAndFolderGiveTheirMessages) {
+// What is no regular file is refused as a folder is, and a FIFO without waiting for a writer
+// (before, for ever: here until the FIFO's deadline lets the read go on with an empty file).
+TEST(LevelFile, MissingFileFolderAndSpecialFilesGiveTheirMessages) {
   WorkingFolder folder;
   std::filesystem::create_directory(folder / "adir");
+  testing_support::Fifo fifo(folder / "pipe.txt");
   const struct {
     std::string path;
     std::string message;
   } cases[] = {
       {folder / "nothing.txt", "File not found"},
       {folder / "adir", "File access denied"},
+      {fifo.Path(), "File access denied"},
+      {"/dev/zero", "File access denied"},
   };
   for (const auto& c : cases) {
     try {
       editor::ReadLevel(c.path);
       ADD_FAILURE() << c.path;
-    } catch (const platform::InOutError& error) {
+    } catch (const platform::Error& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }

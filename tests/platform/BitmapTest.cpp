@@ -12,6 +12,7 @@
 #include "platform/Bmp.h"
 #include "platform/Error.h"
 #include "platform/Random.h"
+#include "support/Fifo.h"
 #include "support/TempFolder.h"
 
 namespace platform {
@@ -217,6 +218,7 @@ TEST(LoadFromFile, FailuresShowTheirMessageAndLeaveTheBitmapUnchanged) {
   testing_support::WriteFile(folder / "text.bmp", "not a picture");
   const std::vector<std::uint8_t> encoded = EncodeBmp24(Marked());
   testing_support::WriteFile(folder / "short.bmp", std::string(encoded.begin(), encoded.end() - 4));
+  const testing_support::Fifo fifo(folder / "pipe.bmp");
 
   const struct {
     std::string path;
@@ -225,6 +227,7 @@ TEST(LoadFromFile, FailuresShowTheirMessageAndLeaveTheBitmapUnchanged) {
       {folder / "missing.bmp",
        "Cannot open file \"" + folder / "missing.bmp" + "\". No such file or directory"},
       {folder.Path(), "Cannot open file \"" + folder.Path() + "\". Is a directory"},
+      {fifo.Path(), "Cannot open file \"" + fifo.Path() + "\". Not a regular file"},
       {folder / "text.bmp", "Bitmap image is not valid"},
       {folder / "short.bmp", "Stream read error"},
   };

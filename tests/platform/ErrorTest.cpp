@@ -18,6 +18,11 @@ TEST(Error, EveryKindCarriesItsExactMessageAndIsAPlatformError) {
   } kCases[] = {
       {[] { throw ConvertError("12a"); }, "'12a' is not a valid integer value"},
       {[] { throw ConvertError(""); }, "'' is not a valid integer value"},
+      // A NUL would end what() early: the whole text is kept, the NUL shown as U+2400.
+      {[] { throw ConvertError(std::string("3\0x", 3)); },
+       "'3\u2400x' is not a valid integer value"},
+      {[] { throw ConvertError(std::string(2, '\0')); },
+       "'\u2400\u2400' is not a valid integer value"},
       {[] { throw InOutError(2); }, "File not found"},
       {[] { throw InOutError(3); }, "Invalid filename"},
       {[] { throw InOutError(4); }, "Too many open files"},

@@ -289,5 +289,36 @@ TEST(WriteLinesAtomic, PathWithoutAFolderWritesInTheWorkingFolder) {
   EXPECT_EQ(folder.Names(), Lines{"save.txt"});
 }
 
+// Every name the system takes can be saved, however long: the temporary file's name is kept
+// within the system's 255 bytes; a longer name is refused as an invalid filename, with nothing
+// left behind. Before, a name of 249 bytes and more was refused, its temporary name too long.
+TEST(WriteLinesAtomic, EveryNameTheSystemTakesCanBeSaved) {
+  const testing_support::TempFolder folder;
+  std::string euros;
+  for (int i = 0; i < 85; ++i) euros += "\u20ac";  // 255 bytes
+  const struct {
+    std::string name;
+    bool taken;
+  } cases[] = {
+      {std::string(254, 'a') + ".txt", false},
+      {std::string(251, 'b') + ".txt", true},
+      {std::string(249, 'c') + ".txt", true},
+      {euros, true},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder / c.name;
+    try {
+      EXPECT_TRUE(WriteLinesAtomic(path, {"1", "2"}));
+      EXPECT_TRUE(c.taken) << c.name.size() << " bytes saved";
+      EXPECT_EQ(ReadLines(path), (Lines{"1", "2"})) << c.name.size() << " bytes";
+      std::filesystem::remove(path);
+    } catch (const InOutError& error) {
+      EXPECT_FALSE(c.taken) << c.name.size() << " bytes: " << error.what();
+      EXPECT_EQ(std::string(error.what()), "Invalid filename");
+    }
+    EXPECT_EQ(folder.Names(), Lines{}) << c.name.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace platform

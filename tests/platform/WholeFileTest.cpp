@@ -1,6 +1,9 @@
 // Reading files: chunks that hold every byte and stop when asked, a whole file whatever the
-// buffer held before, files whose size says nothing, and each failure as its errno value.
+// buffer held before, files whose size says nothing, each failure as its errno value, and what
+// is no regular file refused without waiting on it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -8,10 +11,12 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Random.h"
 #include "platform/WholeFile.h"
+#include "support/Fifo.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -109,6 +114,54 @@ TEST(ReadFileBytes, FailuresAreTheirErrnoValues) {
     Bytes bytes{1, 2, 3};
     EXPECT_EQ(ReadFileBytes(c.path, bytes), c.error) << c.path;
   }
+}
+
+// A FIFO or a device named like a file is refused on what was opened, without a read and
+// without waiting for a writer; a folder keeps its own error. Before, the FIFO's opening waited
+// for ever (here until the FIFO's deadline lets it go on with an empty file).
+TEST(ReadFileBytes, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const testing_support::TempFolder folder;
+  testing_support::Fifo fifo(folder / "pipe.txt");
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {
+      {fifo.Path(), platform::kNotRegularFile},
+      {"/dev/null", platform::kNotRegularFile},
+      {"/dev/zero", platform::kNotRegularFile},
+      {folder.Path(), EISDIR},
+  };
+  for (const auto& c : cases) {
+    Bytes bytes{1, 2, 3};
+    EXPECT_EQ(ReadFileBytes(c.path, bytes), c.error) << c.path;
+    bool called = false;
+    EXPECT_EQ(ReadFileChunks(c.path,
+                             [&called](std::span<const std::uint8_t>) {
+                               called = true;
+                               return true;
+                             }),
+              c.error)
+        << c.path;
+    EXPECT_FALSE(called) << c.path;
+  }
+  EXPECT_FALSE(fifo.ReleasedAWaitingReader());
+}
+
+// A command's own input may be a pipe: with FileKinds::Any it is read to its end.
+TEST(ReadFileBytes, AnyKindOfFileReadsAPipe) {
+  const testing_support::TempFolder folder;
+  testing_support::Fifo fifo(folder / "script");
+  std::thread writer([&fifo] {
+    const int file = ::open(fifo.Path().c_str(), O_WRONLY | O_CLOEXEC);
+    if (file < 0) return;
+    const std::string text = "seed 1\n";
+    EXPECT_EQ(::write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(file);
+  });
+  Bytes bytes;
+  EXPECT_EQ(ReadFileBytes(fifo.Path(), bytes, platform::FileKinds::Any), 0);
+  writer.join();
+  EXPECT_EQ(bytes, AsBytes("seed 1\n"));
 }
 
 // A front end's file layer: what it takes is read from it, with its own answer, and whatever it

@@ -102,25 +102,33 @@ test("a bad link gets its error box and changes nothing", async () => {
   }
 });
 
+// Each with the error box's text; a NUL in a line is quoted whole, shown as U+2400.
+const notLevels = [
+  { name: "a word", bytes: "3\r\n4\r\nfive\r\n", box: "error 'five' is not a valid integer value." },
+  { name: "a NUL in a line", bytes: "3\0x\r\n4\r\n", box: "error '3\u2400x' is not a valid integer value." },
+];
+
 test("a file that is not a level, picked in the Load dialog, gets Load's own error and changes nothing", async () => {
   const seed = 12;
   const work = mkdtempSync(join(tmpdir(), "tovalen-bad-"));
   try {
-    const file = join(work, "notes.txt");
-    writeFileSync(file, "3\r\n4\r\nfive\r\n");
-    const expected = nativeLoad(seed, file).boxes;
-    assert.equal(expected.length, 1);
-
     const page = await browser.page(`?seed=${seed}`);
     await startAs(page, 1);
     const before = await canvasPixels(page);
-    await page.locator("[data-name=File1]").click();
-    await page.locator("[data-name=Load1]").click();
-    const dialog = await box(page);
-    await dialog.dialog.locator("#FromFile").setInputFiles(file);
-    await dialog.dialog.waitFor({ state: "detached" });
-    assert.deepEqual(await settle(page), expected);
-    assert.equal(firstDifference(await canvasPixels(page), before), null);
+    for (const notLevel of notLevels) {
+      const file = join(work, "notes.txt");
+      writeFileSync(file, notLevel.bytes);
+      const expected = nativeLoad(seed, file).boxes;
+      assert.deepEqual(expected, [notLevel.box], notLevel.name);
+
+      await page.locator("[data-name=File1]").click();
+      await page.locator("[data-name=Load1]").click();
+      const dialog = await box(page);
+      await dialog.dialog.locator("#FromFile").setInputFiles(file);
+      await dialog.dialog.waitFor({ state: "detached" });
+      assert.deepEqual(await settle(page), expected, notLevel.name);
+      assert.equal(firstDifference(await canvasPixels(page), before), null, notLevel.name);
+    }
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
