@@ -359,11 +359,10 @@ async function launchWebKit(screen, profile, downloads) {
       // The page's point (0, 0) lies on the screen at the window's place plus what the window
       // holds above and left of the page: the tool bar, and a downloads bar that a save adds
       // above the page (making it shorter). The page knows all of these (screenX, screenY and
-      // its outer and inner sizes), so the place is read from it, never guessed from where a
-      // pointer move was seen: a move's event may come late on a busy machine, and one that
-      // came before the move it was taken for gave a wrong place or none. The place changes
-      // only with one of those figures, so the wait for the page to see the pointer at the
-      // point ends on the figures changing too, and then the pointer is put again.
+      // its outer and inner sizes), so the place is read from it rather than guessed from where
+      // a pointer move was seen: on a busy machine a move's event may reach the page more than
+      // a second after the move, after the driver's next move. The place changes only with one
+      // of those figures, so when they change during the wait, the pointer is put again.
       async function aim(x, y) {
         const deadline = Date.now() + kWait;
         let seen = [];
@@ -381,12 +380,12 @@ async function launchWebKit(screen, profile, downloads) {
             const now = await driver.executeScript(kPlaceAndMoves, false);
             seen = now.moves.slice(-8);
             if (now.moves.some(([mx, my]) => Math.abs(mx - x) <= 1 && Math.abs(my - y) <= 1)) return;
-            if (now.place.join() !== before.place.join()) break;
             if (Date.now() > deadline) {
               throw new Error(`the pointer could not be put on page point (${x}, ${y}): put on ` +
                               `screen point (${sx}, ${sy}) for a page at (${ox}, ${oy}), the page ` +
                               `saw it at ${JSON.stringify(seen)} in ${kWait} ms`);
             }
+            if (now.place.join() !== before.place.join()) break;
             await pause(20);
           }
         }
