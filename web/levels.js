@@ -75,6 +75,10 @@ let searching = false;
 const problems = [];
 // The shortest wins found by this page, whether or not the storage kept them.
 const shortestHere = new Map();
+// How many times the record has been cleared: a search found before a clear is not kept after
+// it. The keeping under way, if any, which a clear waits for, so as to clear what it kept.
+let clears = 0;
+let keeping = Promise.resolve();
 
 // --- the panel's parts -----------------------------------------------------------------------
 
@@ -282,8 +286,9 @@ async function findShortest() {
 }
 
 // The shortest win's length of a level, found by the checker and kept in the record: -1 when it
-// finds none, null when the search was stopped or failed.
+// finds none, null when the search was stopped or failed, or the record was cleared meanwhile.
 async function shortestOf(bytes) {
+  const cleared = clears;
   let found;
   try {
     found = await page.shortestWin(bytes);
@@ -291,9 +296,13 @@ async function shortestOf(bytes) {
     return null;
   }
   const length = found.keys === null ? -1 : found.keys.length;
-  shortestHere.set(await record.key(bytes), length);
+  const key = await record.key(bytes);
+  if (clears !== cleared) return null;
+  shortestHere.set(key, length);
+  const kept = record.keepShortest(bytes, length);
+  keeping = kept.catch(() => {});
   try {
-    await record.keepShortest(bytes, length);
+    await kept;
   } catch (error) {
     storageProblem("The shortest win was not kept in this browser", error);
   }
@@ -397,7 +406,9 @@ async function won(bytes, keys) {
 
 async function clearRecord() {
   page.stopShortest();
+  ++clears;
   try {
+    await keeping;
     await record.clear();
     entries = new Map();
     wonHere.clear();
