@@ -80,6 +80,10 @@ const problems = [];
 // a level no win exists for, or kNotKnown for a level the search stopped on at its bounds.
 const shortestHere = new Map();
 const kNotKnown = "not known";
+// How many times the record has been cleared: a search found before a clear is not kept after
+// it. The keeping under way, if any, which a clear waits for, so as to clear what it kept.
+let clears = 0;
+let keeping = Promise.resolve();
 
 // --- the panel's parts -----------------------------------------------------------------------
 
@@ -298,22 +302,28 @@ async function findShortest() {
 
 // The shortest win's length of a level, found by the checker and kept in the record: -1 when no
 // win exists, kNotKnown when the search stopped at its bounds before it knew (kept in this page
-// alone, so that the record never holds a guess), null when the search was stopped or failed.
+// alone, so that the record never holds a guess), null when the search was stopped or failed,
+// or the record was cleared meanwhile.
 async function shortestOf(bytes) {
+  const cleared = clears;
   let found;
   try {
     found = await page.shortestWin(bytes);
   } catch (error) {
     return null;
   }
+  const key = await record.key(bytes);
+  if (clears !== cleared) return null;
   if (!found.known) {
-    shortestHere.set(await record.key(bytes), kNotKnown);
+    shortestHere.set(key, kNotKnown);
     return kNotKnown;
   }
   const length = found.keys === null ? -1 : found.keys.length;
-  shortestHere.set(await record.key(bytes), length);
+  shortestHere.set(key, length);
+  const kept = record.keepShortest(bytes, length);
+  keeping = kept.catch(() => {});
   try {
-    await record.keepShortest(bytes, length);
+    await kept;
   } catch (error) {
     storageProblem("The shortest win was not kept in this browser", error);
   }
@@ -418,7 +428,9 @@ async function won(bytes, keys) {
 
 async function clearRecord() {
   page.stopShortest();
+  ++clears;
   try {
+    await keeping;
     await record.clear();
     entries = new Map();
     wonHere.clear();

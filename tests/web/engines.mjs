@@ -251,6 +251,26 @@ function webDriverKey(code) {
   return kWebDriverKeys[code];
 }
 
+// Run in MiniBrowser's page: the figures that fix the page's place on the screen, and the pointer
+// moves the page has seen since the last call given true (the first call starts watching).
+const kPlaceAndMoves = `
+  if (!window.tovalenMoves) {
+    window.tovalenMoves = [];
+    addEventListener("pointermove", (event) => {
+      if (event.isTrusted) window.tovalenMoves.push([event.clientX, event.clientY]);
+    }, true);
+  }
+  const moves = window.tovalenMoves;
+  if (arguments[0]) window.tovalenMoves = [];
+  return { place: [screenX, screenY, outerWidth, outerHeight, innerWidth, innerHeight], moves };`;
+
+// Where the page's point (0, 0) is on the X screen, from those figures: the window holds
+// nothing right of or below the page (no window manager frames it), so what it holds besides
+// the page lies above and left of it.
+function pagePlace([screenX, screenY, outerWidth, outerHeight, innerWidth, innerHeight]) {
+  return [screenX + outerWidth - innerWidth, screenY + outerHeight - innerHeight];
+}
+
 // The windows a tab is shown in sit side by side on the screen, so that a real pointer event
 // at a window's place reaches that window only.
 const kWindowsAcross = 2;
@@ -301,6 +321,8 @@ async function launchWebKit(screen, profile, downloads) {
   const xdotool = (...args) => execFileSync("xdotool", args.map(String), { env });
   let current = null;
   let windows = 0;
+  // Where this run last put the X pointer, on the screen all its windows share.
+  let pointer = null;
 
   // Makes the tab's window the one the driver's commands go to.
   async function select(handle) {
@@ -332,60 +354,41 @@ async function launchWebKit(screen, profile, downloads) {
       await driver.manage().window().setRect({
         x: left, y: 0, width: 2 * width - inner[0], height: 2 * height - inner[1],
       });
-      // Where the page's point (0, 0) is on the screen, found with real pointer moves; found
-      // again whenever a move lands elsewhere (a downloads bar may push the page down).
-      let origin = null;
-      // Moves the pointer to screen point (x, y); the page point the page saw it at, or null
-      // when no move reached the page within the wait. A move seen at the page point before
-      // (the previous move's, come late) is not taken for this one.
-      async function pointerAt(x, y, wait, before = null) {
-        await driver.executeScript(
-            "window.tovalenPointer = null; if (!window.tovalenPointerWatched) {" +
-            "window.tovalenPointerWatched = true; addEventListener('pointermove', (event) => " +
-            "{ window.tovalenPointer = [event.clientX, event.clientY]; }, true); }");
-        xdotool("mousemove", Math.round(x), Math.round(y));
-        const deadline = Date.now() + wait;
-        for (;;) {
-          const at = await driver.executeScript("return window.tovalenPointer");
-          if (at !== null && (before === null || at[0] !== before[0] || at[1] !== before[1])) {
-            return at;
-          }
-          if (Date.now() > deadline) return null;
-          await pause(20);
-        }
-      }
-      async function locate() {
-        if (origin) return origin;
-        // Low in the window (a downloads bar may take its top); the first move only takes the
-        // pointer there, the next two find the page's place, and must agree.
-        const points = [[left + width / 2 - 20, height - 140], [left + width / 2, height - 100],
-                        [left + width / 2 + 20, height - 60]].map((point) => point.map(Math.round));
-        for (let tries = 0; tries < 3; ++tries) {
-          let seen = null;
-          const found = [];
-          for (const [x, y] of points) {
-            seen = await pointerAt(x, y, kWait, seen);
-            if (seen === null) throw new Error("no pointer move reached MiniBrowser's page");
-            found.push([x - seen[0], y - seen[1]]);
-          }
-          if (found[1][0] === found[2][0] && found[1][1] === found[2][1]) {
-            origin = found[1];
-            return origin;
-          }
-        }
-        throw new Error("the page's place on the screen could not be found");
-      }
-      // Puts the pointer on page point (x, y) and makes sure the page sees it there.
+      // Puts the pointer on page point (x, y) and waits until the page has seen it there.
+      //
+      // The page's point (0, 0) lies on the screen at the window's place plus what the window
+      // holds above and left of the page: the tool bar, and a downloads bar that a save adds
+      // above the page (making it shorter). The page knows all of these (screenX, screenY and
+      // its outer and inner sizes), so the place is read from it rather than guessed from where
+      // a pointer move was seen: on a busy machine a move's event may reach the page more than
+      // a second after the move, after the driver's next move. The place changes only with one
+      // of those figures, so when they change during the wait, the pointer is put again.
       async function aim(x, y) {
-        for (let tries = 0; tries < 3; ++tries) {
-          const [ox, oy] = await locate();
+        const deadline = Date.now() + kWait;
+        let seen = [];
+        for (;;) {
+          const before = await driver.executeScript(kPlaceAndMoves, true);
+          const [ox, oy] = pagePlace(before.place);
           const [sx, sy] = [Math.round(ox + x), Math.round(oy + y)];
-          xdotool("mousemove", sx + 3, sy + 3);
-          const at = await pointerAt(sx, sy, 1000);
-          if (at !== null && Math.abs(at[0] - x) <= 1 && Math.abs(at[1] - y) <= 1) return;
-          origin = null;
+          // A move to where the pointer is already makes no event: it goes aside first.
+          if (pointer !== null && pointer[0] === sx && pointer[1] === sy) {
+            xdotool("mousemove", sx + 3, sy + 3);
+          }
+          xdotool("mousemove", sx, sy);
+          pointer = [sx, sy];
+          for (;;) {
+            const now = await driver.executeScript(kPlaceAndMoves, false);
+            seen = now.moves.slice(-8);
+            if (now.moves.some(([mx, my]) => Math.abs(mx - x) <= 1 && Math.abs(my - y) <= 1)) return;
+            if (Date.now() > deadline) {
+              throw new Error(`the pointer could not be put on page point (${x}, ${y}): put on ` +
+                              `screen point (${sx}, ${sy}) for a page at (${ox}, ${oy}), the page ` +
+                              `saw it at ${JSON.stringify(seen)} in ${kWait} ms`);
+            }
+            if (now.place.join() !== before.place.join()) break;
+            await pause(20);
+          }
         }
-        throw new Error(`the pointer could not be put on page point (${x}, ${y})`);
       }
       const errorsOf = async () => {
         const thrown = await driver.executeScript(

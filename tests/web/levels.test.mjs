@@ -300,6 +300,57 @@ test("clearing the record empties the panel, in this page and after a reload", a
   assert.deepEqual(await empty(), cleared);
 });
 
+test("a shortest win found just as the record is cleared is not kept in it", async () => {
+  const page = await freshPage(1);
+  // Once the panel's search has answered, the page's next digest (the level's key, to keep the
+  // answer under) is held until the record has been cleared.
+  await page.evaluate(() => {
+    const digest = crypto.subtle.digest.bind(crypto.subtle);
+    let hold = false;
+    window.digests = { release: null, pending: 0 };
+    crypto.subtle.digest = async (...args) => {
+      ++window.digests.pending;
+      try {
+        if (hold) {
+          hold = false;
+          await new Promise((release) => {
+            window.digests.release = release;
+          });
+        }
+        return await digest(...args);
+      } finally {
+        --window.digests.pending;
+      }
+    };
+    window.Worker = class extends Worker {
+      set onmessage(handler) {
+        super.onmessage = (event) => {
+          if (event.data.progress === undefined) hold = true;
+          handler.call(this, event);
+        };
+      }
+      get onmessage() {
+        return super.onmessage;
+      }
+    };
+  });
+  await openPanel(page);
+  await page.waitForFunction(() => window.digests.release !== null, undefined, { timeout: 120000 });
+  await page.locator("#LevelsPanel .levels-clear").click();
+  await page.waitForFunction(() => document.getElementById("PageStatus").textContent ===
+                                   "Your record is cleared.");
+  // What the page does with the answer starts now: every digest it asks for, and the record's
+  // storage opened after them, come before the record is read below.
+  await page.evaluate(async () => {
+    window.digests.release();
+    do {
+      await new Promise((next) => setTimeout(next, 0));
+    } while (window.digests.pending > 0);
+    await new Promise((next) => setTimeout(next, 0));
+  });
+  assert.deepEqual(await recordEntries(page), []);
+});
+
 // Writes entries ({key, value}) into the record directly, in one transaction, as anything else
 // on the site may: "before", while there is no record, in the shape the page kept it in before
 // (one store, "levels", each value under a key of the writer's choosing); "now", into the
