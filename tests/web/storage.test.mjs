@@ -11,7 +11,7 @@ import { test } from "node:test";
 
 import {
   answer, bmpPixels, box, browserForFile, canvasPixels, choosePlaceGunRight, dismiss, firstDifference,
-  root, runNative, settle, startAs,
+  keepSavedLevels, root, runNative, settle, startAs,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -208,32 +208,12 @@ test("a name typed in another Unicode form is the same name, and is asked about"
   assert.deepEqual(Object.keys(await records(page)), ["caf\u00e9.txt"]);
 });
 
-// Keeps records under the given names in the page's storage, directly, each holding a level's
-// bytes, as another tab or an earlier build of the page might have.
-function putRecords(page, names, bytes) {
-  return page.evaluate(([keys, level]) => new Promise((resolve, reject) => {
-    const request = indexedDB.open("tovalen", 1);
-    request.onupgradeneeded = () => request.result.createObjectStore("levels");
-    request.onerror = () => reject(request.error);
-    request.onsuccess = () => {
-      const db = request.result;
-      const transaction = db.transaction("levels", "readwrite");
-      for (const key of keys) transaction.objectStore("levels").put(new Uint8Array(level), key);
-      transaction.oncomplete = () => {
-        db.close();
-        resolve();
-      };
-      transaction.onabort = () => reject(transaction.error);
-    };
-  }), [names, Array.from(bytes)]);
-}
-
 test("Load and Save list only the levels the game's filter lets through, and the picker asks for them", async () => {
   const page = await browser.page("?seed=19");
   await startAs(page, 2);
   await freshStorage(page, 2);
   const level = readFileSync(join(root, "Levels", "03-pinwheel.txt"));
-  await putRecords(page, ["a.txt", "B.TXT", "notes.md", "txt", "a.txt.bak", "plain"], level);
+  await keepSavedLevels(page, ["a.txt", "B.TXT", "notes.md", "txt", "a.txt.bak", "plain"], level);
   const passing = ["B.TXT", "a.txt"];
 
   const load = await loadDialog(page, true);

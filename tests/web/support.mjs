@@ -303,22 +303,24 @@ export async function choosePlaceGunRight(page, x, y) {
   return point;
 }
 
-// Keeps a level under the name in the page's storage of saved levels, directly, as Save in
-// another tab would.
-export function keepSavedLevel(page, name, bytes) {
-  return page.evaluate(([key, level]) => new Promise((resolve, reject) => {
+// Keeps records under the given names in the page's storage of saved levels, directly, each
+// holding a level's bytes, as Save in another tab or an earlier build of the page might have.
+export function keepSavedLevels(page, names, bytes) {
+  return page.evaluate(([keys, level]) => new Promise((resolve, reject) => {
     const request = indexedDB.open("tovalen", 1);
     request.onupgradeneeded = () => request.result.createObjectStore("levels");
     request.onerror = () => reject(request.error);
     request.onsuccess = () => {
       const db = request.result;
       const transaction = db.transaction("levels", "readwrite");
-      transaction.objectStore("levels").put(new Uint8Array(level), key);
+      for (const key of keys) transaction.objectStore("levels").put(new Uint8Array(level), key);
       transaction.oncomplete = () => {
         db.close();
         resolve();
       };
       transaction.onabort = () => reject(transaction.error);
     };
-  }), [name, Array.from(bytes)]);
+  }), [names, Array.from(bytes)]);
 }
+
+export const keepSavedLevel = (page, name, bytes) => keepSavedLevels(page, [name], bytes);
