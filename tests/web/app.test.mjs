@@ -342,7 +342,8 @@ const kCheckerFiles = ["checker-worker.js", "tovalen-check.js", "tovalen-check.w
 // Keeps, for each file the browser is given (the page's and its workers'), by the file's own
 // name, the builds its marks named ("one", or "one,two" for a file given twice); while held()
 // holds for a file's own name, its answer waits, and is fetched only once release() is called.
-function watchFiles(context) {
+// Settles once the watch is in place, so that no request of a page opened after it goes unseen.
+async function watchFiles(context) {
   const given = {};
   const waiting = [];
   let releasing = null;
@@ -355,7 +356,7 @@ function watchFiles(context) {
     waiting: () => waiting.length,
     release: () => releasing(),
   };
-  context.route("**/*", async (route) => {
+  await context.route("**/*", async (route) => {
     const name = ownName(new URL(route.request().url()).pathname.slice(1));
     if (watcher.held(name)) {
       waiting.push(name);
@@ -400,7 +401,7 @@ test("a page runs only its own build's files, whatever is deployed while it runs
     await withBuilds(["one", "two"], async ({ own, served, builds: [, two] }) => {
       const page = await own.context.newPage();
       await holdRegistration(page);
-      const files = watchFiles(own.context);
+      const files = await watchFiles(own.context);
       if (c.holdModules) files.held = (name) => kLaterModules.includes(name);
       await page.goto(own.address + "?seed=1");
       await box(page);
