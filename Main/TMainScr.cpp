@@ -166,7 +166,10 @@ void TMainScr::Exit1Click() { services_.Close(); }
 
 // --- playing --------------------------------------------------------------------------------
 
-void TMainScr::FormKeyDown(std::uint16_t key) { world::FormKeyDown(world_, *this, key); }
+void TMainScr::FormKeyDown(std::uint16_t key) {
+  lastTurn_ = {};
+  world::FormKeyDown(world_, *this, key);
+}
 void TMainScr::KeyPressin(world::World& world) { world::KeyPressin(world, *this); }
 void TMainScr::PosCheck(world::World& world) { world::PosCheck(world, *this); }
 void TMainScr::killship(world::World& world) { world::killship(world, *this); }
@@ -357,10 +360,12 @@ void TMainScr::UpdateM() {
 
 // --- world::GameView ------------------------------------------------------------------------
 
-void TMainScr::Message(const std::string& text) {
-  if (text == world::kWonMessage) ++wins_;
-  services_.ShowMessage(text);
+void TMainScr::Happened(world::TurnEvent event, const world::World& world) {
+  world::Note(lastTurn_, event, world);
+  if (event == world::TurnEvent::Won) ++wins_;
 }
+
+void TMainScr::Message(const std::string& text) { services_.ShowMessage(text); }
 
 std::int32_t TMainScr::AskNumber(const std::string& caption, const std::string& prompt,
                                  const std::string& defaultText) {

@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "render/Layers.h"
 #include "world/GameView.h"
+#include "world/Turn.h"
 #include "world/World.h"
 
 namespace Main {
@@ -57,6 +58,8 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   std::uint64_t LevelsOpened() const { return levelsOpened_; }
   // How many times the game has been won (the win's message shown) since the window was made.
   std::uint64_t Wins() const { return wins_; }
+  // What the last key-down's turn did (empty for a key the game refused, in the editor).
+  const world::TurnResult& LastTurn() const { return lastTurn_; }
   // Puts back a world kept earlier (a front end's restart or the end of a replay), all of it
   // drawn again: the ground, the guns, the ship and the zones, then both labels.
   void PutBack(const world::World& kept);
@@ -123,6 +126,7 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   void WithRollback(Command&& command);
 
   // world::GameView
+  void Happened(world::TurnEvent event, const world::World& world) override;
   void Message(const std::string& text) override;
   std::int32_t AskNumber(const std::string& caption, const std::string& prompt,
                          const std::string& defaultText) override;
@@ -145,6 +149,7 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   std::array<std::string, 2> labels_;
   std::uint64_t levelsOpened_ = 0;
   std::uint64_t wins_ = 0;
+  world::TurnResult lastTurn_;
 };
 
 }  // namespace Main

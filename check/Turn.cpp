@@ -2,7 +2,6 @@
 #include "check/Turn.h"
 
 #include <algorithm>
-#include <string>
 
 #include "world/GameView.h"
 #include "world/Turn.h"
@@ -19,24 +18,15 @@ std::uint64_t Pack(std::int32_t low, std::int32_t high) {
 std::int32_t Low(std::uint64_t word) { return static_cast<std::int32_t>(word & 0xFFFFFFFFu); }
 std::int32_t High(std::uint64_t word) { return static_cast<std::int32_t>(word >> 32); }
 
-// A silent view that notices the win message, the lives left when it is shown and the deaths
-// that follow it in the same turn.
+// A silent view that keeps what the turn's rules report: the win, the lives left when it is
+// shown and the deaths that follow it in the same turn.
 class WinWatch : public world::SilentView {
  public:
-  explicit WinWatch(const world::World& w) : world_(w) {}
-
-  void Message(const std::string& text) override {
-    if (end.won && text == world::kDeadMessage) ++end.deathsAfterWin;
-    if (text == world::kWonMessage && !end.won) {
-      end.won = true;
-      end.livesAtWin = world_.ShipLives;
-    }
+  void Happened(world::TurnEvent event, const world::World& w) override {
+    world::Note(result, event, w);
   }
 
-  TurnEnd end;
-
- private:
-  const world::World& world_;
+  world::TurnResult result;
 };
 
 }  // namespace
@@ -78,11 +68,15 @@ TurnEnd TurnPlayer::Play(const std::uint64_t* from, std::uint16_t key, std::uint
   format_.Decode(from, world_);
   world_.Score = startScore_;
   world_.LivesShown = startLivesShown_;
-  WinWatch watch(world_);
+  WinWatch watch;
   world::FormKeyDown(world_, watch, key);
   format_.Encode(world_, next);
-  watch.end.lives = world_.ShipLives;
-  return watch.end;
+  TurnEnd end;
+  end.won = watch.result.won;
+  end.livesAtWin = watch.result.livesAtWin;
+  end.deathsAfterWin = watch.result.deathsAfterWin;
+  end.lives = world_.ShipLives;
+  return end;
 }
 
 void TurnPlayer::Move(const std::uint64_t* from, std::uint16_t key, std::uint64_t* moved) {

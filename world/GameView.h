@@ -11,9 +11,17 @@
 
 namespace world {
 
+// What happens in a turn, as the rules report it beside the message the player sees: the
+// ship dies, the game is won, a gun is destroyed.
+enum class TurnEvent { Died, Won, Destroyed };
+
 class GameView {
  public:
   virtual ~GameView() = default;
+
+  // Told of each event of a turn as it happens, before its message; the world is as the rule
+  // has just left it (ShipLives already lowered for a death, not yet zeroed for a win).
+  virtual void Happened(TurnEvent, const World&) {}
 
   virtual void Message(const std::string& text) = 0;
   // An input box; returns the answer converted to an integer, or throws the conversion error.

@@ -5,6 +5,21 @@
 
 namespace world {
 
+void Note(TurnResult& result, TurnEvent event, const World& world) {
+  switch (event) {
+    case TurnEvent::Won:
+      if (!result.won) result.livesAtWin = world.ShipLives;
+      result.won = true;
+      break;
+    case TurnEvent::Died:
+      ++(result.won ? result.deathsAfterWin : result.deaths);
+      break;
+    case TurnEvent::Destroyed:
+      ++result.destroyed;
+      break;
+  }
+}
+
 void FireZones(World& world, GameView& view) {
   RebuildZones(world);
   view.PaintZones();
@@ -100,6 +115,7 @@ void PosCheck(World& world, GameView& view) {
   if (UnderGunFire(ZoneAt(world, world.ShipX, world.ShipY))) view.killship(world);
 
   if (world.FinishX == world.ShipX && world.FinishY == world.ShipY) {
+    view.Happened(TurnEvent::Won, world);
     view.Message(kWonMessage);
     world.LivesShown = SaturatingAdd(world.ShipLives, 1);
     world.Score = SaturatingAdd(world.Score, 1500);
@@ -113,6 +129,7 @@ void PosCheck(World& world, GameView& view) {
     if (UnderShipFire(ZoneAt(world, world.UnitX[s], world.UnitY[s]))) {
       world.UnitAlive[s] = 0;
       world.Score = SaturatingAdd(world.Score, 50);
+      view.Happened(TurnEvent::Destroyed, world);
       view.ScoreLabel();
     }
     if (world.UnitX[s] == world.ShipX && world.UnitY[s] == world.ShipY) view.killship(world);
@@ -127,6 +144,7 @@ void killship(World& world, GameView& view) {
   view.ScoreLabel();
   world.LivesShown = world.ShipLives;
   view.LivesLabel();
+  view.Happened(TurnEvent::Died, world);
   view.Message(kDeadMessage);
   Repaint(world, view);
 }

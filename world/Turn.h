@@ -67,6 +67,21 @@ inline const std::string kEditorOnlyMessage =
 inline const std::string kWonMessage = "Well Done You Have Won!!!";
 inline const std::string kDeadMessage = "Go away and cry cos u r dead!";
 
+// What one turn did, as values: a win (with the lives the ship had when it was shown), deaths
+// (those in the same turn after the win apart: guns on the finish still kill the ship) and the
+// guns destroyed.
+struct TurnResult {
+  bool won = false;
+  std::int32_t livesAtWin = 0;
+  std::int32_t deaths = 0;          // deaths before the win, or in a turn with none
+  std::int32_t deathsAfterWin = 0;  // deaths in the winning turn after the win
+  std::int32_t destroyed = 0;
+  friend bool operator==(const TurnResult&, const TurnResult&) = default;
+};
+
+// Adds one event to a turn's result; world is as GameView::Happened is given it.
+void Note(TurnResult& result, TurnEvent event, const World& world);
+
 // Rebuilds ZoneMap and paints the zone layer (view.PaintZones).
 void FireZones(World& world, GameView& view);
 
