@@ -151,7 +151,8 @@ extern "C" {
 // The form description, for the page to build and lay out the window from:
 // {"MainMenu1": [...], "EditMenu": [...], "caption", "title" (the boxes' title),
 //  "width", "height" (the client area), "font": {"families", "points"},
-//  "M": {"left", "top", "width", "height"}, "Lives" and "ScoreL": {"caption", "left", "top"},
+//  "M": {"left", "top", "width", "height", "cell" (the side of a cell of the field)},
+//  "Lives" and "ScoreL": {"caption", "left", "top"},
 //  "labelFont": {"families", "pixels", "bold"}, "inputLimit" (characters),
 //  "folders": {"levels", "saved", "upload", "link"},
 //  "levelLines" and "longestLine": how much of a level file Load reads,
@@ -177,7 +178,8 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
     json += ",\"M\":{\"left\":" + std::to_string(Main::kPictureLeft) +
             ",\"top\":" + std::to_string(Main::kPictureTop) +
             ",\"width\":" + std::to_string(world::kPictureWidth) +
-            ",\"height\":" + std::to_string(world::kPictureHeight) + '}';
+            ",\"height\":" + std::to_string(world::kPictureHeight) +
+            ",\"cell\":" + std::to_string(world::kCellSize) + '}';
     AppendLabel(json, "Lives", Main::kLivesCaption, Main::kLivesTop);
     AppendLabel(json, "ScoreL", Main::kScoreCaption, Main::kScoreTop);
     json += ",\"labelFont\":{\"families\":";

@@ -1,452 +1,255 @@
-// The check panel, the level designer's loop under the page's header: "Check this level" runs the
-// level checker in a Web Worker on the bytes Save would write and shows its report, naming the
-// level by what it is, in a panel over the page that the player closes and opens again with
-// "Report". During a try in the game version it checks the try from where it stands; in the
-// editor, or once the try is won or out of lives, the level as opened. "Watch" replays the win
-// it found (web/replay.js); "Restart" puts back the level as last opened (the start's, Load, a
-// link, New Game), whatever a check or a replay did since; "Copy a link to this win" shares a
-// level with the key presses that win it. Whoever listens (the levels panel) is told of each
-// new try and each win that counts; the panel also finds the shortest win of a level for the
-// levels panel, one search at a time with the player's checks.
-// The body's data-check tells where a check is (the tests wait on it); nothing of the page
-// reads it.
+// The check panel: the row under the page's header ("Check this level", Restart, "Copy a link to
+// this win", Report) and the report it opens, a panel over the page that the player closes and
+// opens again with Report. It only shows what the play layer pushes (web/play.js's status: the
+// check, the last win, the replay) and hands the player's presses to the layer's verbs; it keeps
+// no try and no rule of its own.
+//
+// The report: a headline a player can read ("Winnable: shortest win 47 keys, no life lost"), the
+// problems the checker found, each marked on the field (web/overlay.js), the command-line tool's
+// lines as they are behind "Details", and Watch and "Watch the safest" for the wins it found,
+// whose paths the path layer draws. A report belongs to the level it was asked on: once a new
+// level is opened the report closes, and nothing of it (Watch, the win's link, its paths) acts
+// on the new level.
+//
+// The body's data-check tells where the check is ("running", "done", "failed", "cancelled"; the
+// tests wait on it); nothing of the page reads it.
 import { kMostLinkKeys } from "./links.js";
-import { createReplay } from "./replay.js";
 
-// The name of the file the worker checks; the report's lines begin with it, and the panel
-// names the level by what it is instead (levelName).
-const kCheckedName = "level.txt";
-
-// The page's searches, run one at a time, each in a Web Worker of its own that is ended once it
-// has reported (so that the memory its search held goes back to the system at once), so that
-// the page as a whole holds at most one search's bound of memory (kPageMaxBytes,
-// web/CheckerMain.cpp), never one for each search asked for. The player's check ("check") goes
-// first: it stops a levels panel's search ("shortest") under way, which then waits to start
-// again once the check has reported. A new request of a kind replaces the one of that kind still
-// waiting, whose callbacks are never called.
-//   run(kind, bytes, {progress(states), done(report), failed(message)}) asks for a search; its
-//                           request, for stop
-//   stop(request)           ends the search asked for, waiting or under way
-// report is the worker's: {status, lines, shortestKnown, linkKeys, safestLinkKeys}.
-function createSearches() {
-  const order = ["check", "shortest"];
-  const waiting = new Map();
-  // {kind, request, worker} of the search under way, or null.
-  let running = null;
-
-  function end() {
-    running.worker.terminate();
-    running = null;
-  }
-
-  function next() {
-    if (running !== null) return;
-    const kind = order.find((each) => waiting.has(each));
-    if (kind === undefined) return;
-    const request = waiting.get(kind);
-    waiting.delete(kind);
-    const worker = new Worker("checker-worker.js", { type: "module" });
-    running = { kind, request, worker };
-    worker.onmessage = (event) => {
-      if (running === null || running.worker !== worker) return;
-      if (event.data.progress !== undefined) {
-        request.progress(event.data.progress);
-        return;
-      }
-      end();
-      request.done(event.data.report);
-      next();
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      if (running === null || running.worker !== worker) return;
-      end();
-      request.failed(event.message || "the checker failed");
-      next();
-    };
-    worker.postMessage({ name: kCheckedName, bytes: request.bytes });
-  }
-
-  function run(kind, bytes, callbacks) {
-    const request = { bytes, ...callbacks };
-    waiting.set(kind, request);
-    if (running !== null && order.indexOf(kind) < order.indexOf(running.kind)) {
-      // Put back to wait, unless a newer one of its kind waits already.
-      if (!waiting.has(running.kind)) waiting.set(running.kind, running.request);
-      end();
-    }
-    next();
-    return request;
-  }
-
-  function stop(request) {
-    for (const [kind, each] of waiting) {
-      if (each === request) waiting.delete(kind);
-    }
-    if (running !== null && running.request === request) {
-      end();
-      next();
-    }
-  }
-
-  return { run, stop };
-}
-
-const searches = createSearches();
-
-const element = (id) => document.getElementById(id);
 const number = (value) => value.toLocaleString("en-US");
+const keys = (count) => number(count) + (count === 1 ? " key" : " keys");
+const lives = (count) => (count === 1 ? "a life" : number(count) + " lives");
+const lost = (count) => (count === 0 ? "no life lost" : "loses " + lives(count));
 
-const controls = {
-  check: element("CheckLevel"), restart: element("Restart"), copyWin: element("CopyWin"),
-  cancel: element("CancelCheck"), watch: element("Watch"), watchSafest: element("WatchSafest"),
-  pause: element("PauseWatch"), step: element("StepWatch"), stop: element("StopWatch"),
-  showReport: element("ShowReport"), closeReport: element("CloseReport"),
-};
-const panel = element("CheckReportPanel");
-const checkStatus = element("CheckStatus");
-const report = element("CheckReport");
-
-// What the panel works with, given once by createCheckPanel: the game (web/game.js), the input
-// (web/input.js), the links (web/links.js), the form's description, the form on the page
-// (web/form.js), and openedName(), the name of the file last chosen in Load's dialog
-// (web/dialogs.js).
-let game = null;
-let links = null;
-let form = null;
-let openedName = () => null;
-let keepsLevel = new Set();
-let replay = null;
-// The level as it stands, or as last opened when opened is true.
-const levelBytes = (name, opened = false) =>
-  game.levelBytes(form.folders.link + "/" + name, opened);
-
-// {bytes, keys}: a level file and the link letters that win it, or null.
-let win = null;
-// The wins of the last check or link: {bytes, shortest, safest} in link letters.
-let found = null;
-// The player's check while it runs: its request to the searches.
-let playerCheck = null;
-let checking = false;
-// The game's count of wins when last looked at.
-let winsSeen = 0;
-// The keys the player has given since the last load or restart, and the level they started
-// from; linkable while nothing but turn keys and the items that keep the level has reached
-// the game in the game version.
-const attempt = { point: 0, bytes: null, keys: "", linkable: false };
-// Told of each try: opened(bytes) as it begins, won(bytes, keys) on a win that counts.
-const tries = [];
-
-// The level as last opened: its name in reports (its file's name, or the link's level; null
-// for a level the game made: the start, New Game, New Map) and its bytes then.
-const opened = { name: null, bytes: null };
-
-function openedAs(kind, value) {
-  opened.bytes = levelBytes("opened.txt", true);
-  if (kind === "link") {
-    opened.name = "the link's level";
-  } else if ((kind === "menu" && value === "Load1") || kind === "open") {
-    opened.name = openedName();
-  } else {
-    opened.name = null;
-  }
-}
-
-function sameBytes(one, other) {
-  return one !== null && other !== null && one.length === other.length &&
-         one.every((byte, at) => byte === other[at]);
-}
-
-// What the report calls the level whose bytes are checked: in the editor, the level being
-// edited once it is no longer as opened; otherwise the name it was opened by.
-function levelName(bytes) {
-  if (game.version() === 2 && (opened.name === null || !sameBytes(bytes, opened.bytes))) {
-    return "the level being edited";
-  }
-  return opened.name ?? "the new game's level";
-}
-
-// The checker's lines, each beginning with the checked file's name, with the level's own. A
-// check from where the try stands says so first, and a search that finds no win reads as no
-// win from here, not as a level that cannot be won.
-function named(lines, name, fromHere) {
-  const prefix = kCheckedName + ": ";
-  const verdict = name + ": not winnable: no win possible";
-  const shown = lines.map((line) => {
-    const own = line.startsWith(prefix) ? name + ": " + line.slice(prefix.length) : line;
-    return fromHere && own.startsWith(verdict) ? name + ": no win from here" +
-                                                     own.slice(verdict.length)
-                                               : own;
-  });
-  if (!fromHere) return shown;
-  return ["Checked from here: your try as it stands, not the level as opened (Restart goes " +
-              "back to that).", ...shown];
-}
-
-function offerWin(bytes, keys) {
-  win = keys.length <= kMostLinkKeys ? { bytes, keys } : null;
-  updateButtons();
-}
-
-function newAttempt() {
-  replay.forget();
-  attempt.point = game.restartPoint();
-  attempt.bytes = levelBytes("attempt.txt");
-  attempt.keys = "";
-  attempt.linkable = attempt.bytes !== null;
-  if (attempt.bytes === null) return;
-  for (const listener of tries) listener.opened(attempt.bytes);
-}
-
-// After each event the player gave (the game idle): a new level starts a new try; a win of
-// the try so far can be shared. A replay's own keys are no part of the try.
-function afterEvent(kind, value) {
-  const wins = game.wins();
-  const won = wins !== winsSeen;
-  winsSeen = wins;
-  if (replay.playing()) return;
-  if (game.restartPoint() !== attempt.point) {
-    openedAs(kind, value);
-    newAttempt();
-  } else if (kind === "key") {
-    const letter = links.letters.letterOf(value);
-    const playing = game.version() === 1;
-    if (playing && letter !== undefined) {
-      attempt.keys += letter;
-    } else if (playing) {
-      attempt.linkable = false;
+// The report's headline, from the checker's verdicts on the level checked; fromHere when it
+// checked the try as it stands rather than the level as opened.
+export function headline(result, fromHere) {
+  const here = fromHere ? " from here" : "";
+  const { shortest, safest } = result;
+  switch (result.verdict) {
+    case "winnable": {
+      if (shortest === null) return "Winnable" + here;
+      if (safest !== null) {
+        const own = safest.livesLost === 0 ? "" : " (" + lost(safest.livesLost) + ")";
+        return "Safest win" + here + " " + keys(safest.keys.length) + own + ", the shortest (" +
+               number(shortest.keys.length) + ") loses " + lives(shortest.livesLost);
+      }
+      const win = result.shortestKnown ? "shortest win " + keys(shortest.keys.length)
+                                       : "a win of " + keys(shortest.keys.length) +
+                                         " (a shorter one was not looked for)";
+      return "Winnable" + here + ": " + win + ", " + lost(shortest.livesLost);
     }
-    if (won && attempt.linkable) {
-      offerWin(attempt.bytes, attempt.keys);
-      for (const listener of tries) listener.won(attempt.bytes, attempt.keys);
+    case "notWinnable":
+      return "Not winnable" + here;
+    case "notKnown":
+      return "Too large to check here: the search reached the page's memory before it knew";
+    case "badFile":
+      return "The level could not be read for the check";
+    default:
+      return "The check could not run";
+  }
+}
+
+// The check's word while it is not done: searching, cancelled, or a link's win.
+function progress(check) {
+  switch (check.state) {
+    case "searching":
+      return check.states > 0 ? "Checking\u2026 " + number(check.states) + " states searched."
+                              : "Checking\u2026";
+    case "cancelled":
+      return "The check was cancelled.";
+    case "linked": {
+      const count = check.result.shortest === null ? 0 : check.result.shortest.keys.length;
+      return "This link holds a win of " + number(count) +
+             (count === 1 ? " key press" : " key presses") + ": Watch plays it.";
     }
-  } else if (kind === "release" || (kind === "menu" && !keepsLevel.has(value))) {
-    attempt.linkable = false;
+    default:
+      return "";
   }
-  updateButtons();
 }
 
-// A link's level has just been loaded with the keys of a win, the game idle.
-function linkedWin(keys) {
-  const bytes = levelBytes("linked.txt");
-  if (bytes === null) return;
-  found = { bytes, shortest: keys, safest: null };
-  offerWin(bytes, keys);
-  showPanel(true);
-  checkStatus.textContent = "This link holds a win of " + number(keys.length) +
-      (keys.length === 1 ? " key press" : " key presses") + ": Watch plays it.";
-  report.textContent = "";
-  updateButtons();
-}
+// The panel, given by main.js: row (the panel's row, #CheckPanel, and all inside it but the
+// levels panel's button), the play layer (web/play.js), the links (web/links.js: the win's link
+// and the header's field), and the path layer (web/overlay.js).
+// play: subscribe(listener(status)), check(), cancelCheck(), restart(), watchFound(safest),
+// pauseWatch(), stepWatch(), stopWatch(), foundBytes() (the level the check or link found its
+// wins on) and openedBytes() (the level as opened, which a try's win is a win of).
+export function createCheckPanel({ row, play, links, overlay }) {
+  const element = (id) => row.querySelector("#" + id);
+  const controls = {
+    check: element("CheckLevel"), restart: element("Restart"), copyWin: element("CopyWin"),
+    showReport: element("ShowReport"), closeReport: element("CloseReport"),
+    cancel: element("CancelCheck"), watch: element("Watch"), watchSafest: element("WatchSafest"),
+    pause: element("PauseWatch"), step: element("StepWatch"), stop: element("StopWatch"),
+  };
+  const panel = element("CheckReportPanel");
+  const title = element("CheckStatus");
+  const what = element("CheckWhat");
+  const problems = element("CheckProblems");
+  const details = element("CheckDetails");
+  const report = element("CheckReport");
+  const watchStatus = element("WatchStatus");
 
-function finishCheck(state) {
-  checking = false;
-  document.body.dataset.check = state;
-  controls.cancel.hidden = true;
-  updateButtons();
-}
+  // The last status pushed, and the level (status.opened) the check shown belongs to: the one
+  // it was asked on (searching) or that its link opened (linked). A check of another level is
+  // never shown.
+  let status = null;
+  let checkOpened = null;
+  let lastState = "none";
+  // What the report shows now, so that a status that changes nothing of it leaves it as it is
+  // (an open Details stays open).
+  let shownReport = null;
 
-function showReport(bytes, name, fromHere, { lines, status, linkKeys, safestLinkKeys }) {
-  report.textContent = named(lines, name, fromHere).join("\n");
-  found = { bytes, shortest: linkKeys, safest: safestLinkKeys };
-  checkStatus.textContent = "tovalen-check reports (exit status " + status + "):";
-  if (linkKeys !== null) offerWin(bytes, linkKeys);
-  finishCheck("done");
-}
+  // The check of the level as it stands, or null when there is none or it is an old level's.
+  const currentCheck = () =>
+    status !== null && status.check.state !== "none" && checkOpened === status.opened
+      ? status.check : null;
 
-function search(bytes, name, fromHere) {
-  document.body.dataset.check = "running";
-  checkStatus.textContent = "Checking\u2026";
-  controls.cancel.hidden = false;
-  playerCheck = searches.run("check", bytes, {
-    progress: (states) => {
-      checkStatus.textContent = "Checking\u2026 " + number(states) + " states searched.";
-    },
-    done: (result) => {
-      playerCheck = null;
-      showReport(bytes, name, fromHere, result);
-    },
-    failed: (message) => {
-      playerCheck = null;
-      checkStatus.textContent = "The check stopped: " + message +
-          ". The browser may not have the memory for this search.";
-      finishCheck("failed");
-    },
-  });
-}
-
-// What a check checks: during a try in the game version the try as it stands (from here),
-// unless it is still where the level began; in the editor the level being edited; once the try
-// is won or out of lives, where no key plays on, the level as opened.
-function checkedLevel() {
-  const over = game.tryOver();
-  const bytes = levelBytes("checked.txt", over);
-  const fromHere = !over && game.version() === 1 && bytes !== null &&
-                   !sameBytes(bytes, opened.bytes);
-  return { bytes, fromHere };
-}
-
-async function check() {
-  if (checking || replay.playing() || !game.running()) return;
-  checking = true;
-  updateButtons();
-  let bytes = null;
-  let name = null;
-  let fromHere = false;
-  await game.send(() => {
-    ({ bytes, fromHere } = checkedLevel());
-    if (bytes !== null) name = levelName(bytes);
-  });
-  showPanel(true);
-  report.textContent = "";
-  replay.forget();
-  found = null;
-  if (bytes === null) {
-    checkStatus.textContent = "The level could not be written for the check.";
-    finishCheck("failed");
-    return;
+  // The win the win's link shares: the try's own win, else the check's or the link's shortest
+  // win; {keys, bytes} as the link takes them, or null.
+  function winToShare() {
+    if (status === null) return null;
+    if (status.lastWin !== null) {
+      return { keys: status.lastWin.keys, bytes: () => play.openedBytes() };
+    }
+    const check = currentCheck();
+    const found = check !== null && ["done", "linked"].includes(check.state)
+      ? check.result.shortest : null;
+    return found === null ? null : { keys: found.keys, bytes: () => play.foundBytes() };
   }
-  search(bytes, name, fromHere);
-}
 
-// A search is stopped by ending its worker; the next check starts a new one.
-function cancel() {
-  if (!checking || playerCheck === null) return;
-  searches.stop(playerCheck);
-  playerCheck = null;
-  checkStatus.textContent = "The check was cancelled.";
-  finishCheck("cancelled");
-}
+  function showPanel(shown) {
+    panel.hidden = !shown;
+    controls.showReport.disabled = shown || currentCheck() === null;
+    controls.showReport.setAttribute("aria-expanded", String(shown));
+  }
 
-async function startWatch(keys) {
-  if (replay.playing() || checking || found === null || keys === null) return;
-  const bytes = found.bytes;
-  if (!(await replay.start(bytes, keys))) return;
-  offerWin(bytes, keys);
-  showPanel(true);
-}
+  function showReport(check) {
+    const done = check !== null && check.state === "done";
+    const result = done ? check.result : null;
+    const key = check === null ? "" : JSON.stringify([checkOpened, check.state, check.result,
+                                                      check.fromHere, check.levelName]);
+    title.textContent = check === null ? "" : done ? headline(result, check.fromHere)
+                                                    : progress(check);
+    if (key === shownReport) return;
+    shownReport = key;
+    what.textContent = check === null || check.levelName === "" ? ""
+      : check.levelName + (check.fromHere ? ", from your try as it stands" : ", as opened");
+    problems.replaceChildren(...(result?.problems ?? []).map((problem) => {
+      const item = document.createElement("li");
+      item.textContent = problem.cell === null ? problem.text
+        : problem.text + " (" + problem.cell[0] + ", " + problem.cell[1] + ")";
+      return item;
+    }));
+    const lines = result?.lines ?? [];
+    report.textContent = lines.join("\n");
+    details.hidden = lines.length === 0;
+    details.open = false;
+  }
 
-// Replays a win of a level someone else names (the levels panel's "Watch my best"), as Watch
-// replays the check's.
-function watchWin(bytes, keys) {
-  if (replay.playing() || checking || links.letters.problem(keys) !== null) return;
-  found = { bytes, shortest: keys, safest: null };
-  updateButtons();
-  startWatch(keys);
-}
+  // The check's paths and its problems' cells on the field, while the check is the level's.
+  function drawReport(check) {
+    if (check === null || !["done", "linked"].includes(check.state)) {
+      overlay.set("report", null);
+      return;
+    }
+    const paths = [];
+    const kind = check.state === "linked" ? "link" : "shortest";
+    if (check.result.safest !== null && check.safestPath.length > 0) {
+      paths.push({ steps: check.safestPath, kind: "safest" });
+    }
+    if (check.result.shortest !== null && check.shortestPath.length > 0) {
+      paths.push({ steps: check.shortestPath, kind });
+    }
+    const cells = check.result.problems.filter((problem) => problem.cell !== null)
+        .map((problem) => problem.cell);
+    overlay.set("report", { paths, cells, next: null });
+  }
 
-// The levels panel's search, waiting or under way: its request, and how its promise is refused.
-let shortestSearch = null;
-let shortestRefuse = null;
+  function showReplay(replay) {
+    const watching = replay !== null;
+    for (const name of ["pause", "step", "stop"]) controls[name].hidden = !watching;
+    if (!watching) {
+      watchStatus.textContent = "";
+      return;
+    }
+    controls.pause.textContent = replay.paused ? "Play" : "Pause";
+    controls.pause.disabled = replay.done;
+    controls.step.disabled = !replay.paused || replay.done;
+    controls.stop.textContent = replay.done ? "Back now" : "Stop";
+    const turn = "Turn " + number(replay.at) + " of " + number(replay.total);
+    watchStatus.textContent = replay.done
+      ? turn + ". The replay has ended: your " + (replay.ofEditor ? "level" : "try") +
+        " comes back in a moment."
+      : turn;
+  }
 
-// Ends the levels panel's search, waiting or under way, if any; its promise is refused.
-function stopShortest() {
-  if (shortestSearch !== null) searches.stop(shortestSearch);
-  shortestSearch = null;
-  if (shortestRefuse !== null) shortestRefuse(new Error("the search was stopped"));
-  shortestRefuse = null;
-}
+  function render(next) {
+    const openedChanged = status !== null && next.opened !== status.opened;
+    const state = next.check.state;
+    status = next;
+    // A check belongs to the level it starts on; a link's win to the level the link opened.
+    if (state === "searching" && (lastState !== "searching" || openedChanged)) {
+      checkOpened = next.opened;
+      showPanel(true);
+    } else if (state === "linked" && (lastState !== "linked" || openedChanged)) {
+      checkOpened = next.opened;
+      showPanel(true);
+    } else if (state === "none") {
+      checkOpened = null;
+    }
+    lastState = state;
+    const check = currentCheck();
+    if (check === null && !panel.hidden && next.replay === null) showPanel(false);
+    // A replay of the found win shows its controls in the panel, even once a new try came.
+    if (next.replay !== null) showPanel(true);
+    document.body.dataset.check = check === null ? "none"
+      : { searching: "running", done: check.result.verdict === "failed" ? "failed" : "done",
+          cancelled: "cancelled", linked: "done" }[check.state];
+    showReport(check);
+    drawReport(check);
+    showReplay(next.replay);
 
-// The checker's shortest win of the level, within its bounds: a promise of {keys, known}, keys
-// null when it finds none, known whether the search ran to its end (so that keys is the
-// shortest win, or no win exists at all) rather than stopping at a bound ("not known here").
-// It waits while the player's own check runs.
-function shortestWin(bytes) {
-  stopShortest();
-  return new Promise((resolve, reject) => {
-    shortestRefuse = reject;
-    const request = searches.run("shortest", bytes, {
-      progress: () => {},
-      done: (result) => {
-        if (shortestSearch === request) shortestSearch = shortestRefuse = null;
-        resolve({ keys: result.linkKeys, known: result.shortestKnown });
-      },
-      failed: (message) => {
-        if (shortestSearch === request) shortestSearch = shortestRefuse = null;
-        reject(new Error(message));
-      },
-    });
-    shortestSearch = request;
-  });
-}
+    const found = check !== null && ["done", "linked"].includes(check.state) ? check.result : null;
+    const watching = next.replay !== null;
+    controls.check.disabled = !next.can.check;
+    controls.restart.disabled = !next.can.restart;
+    controls.cancel.hidden = check === null || check.state !== "searching";
+    controls.watch.hidden = watching || found === null || found.shortest === null;
+    controls.watchSafest.hidden = watching || found === null || found.safest === null;
+    controls.watch.disabled = controls.watchSafest.disabled = !next.can.watch;
+    const win = winToShare();
+    controls.copyWin.disabled = win === null || win.keys.length > kMostLinkKeys;
+    controls.showReport.disabled = !panel.hidden || check === null;
+  }
 
-async function restart() {
-  if (replay.playing() || !game.running() || game.version() !== 1) return;
-  await game.send(async () => {
-    await game.restart();
-    newAttempt();
-  });
-  updateButtons();
-}
-
-// Opens or closes the panel of the report and the replay's controls; Report opens it again.
-function showPanel(shown) {
-  panel.hidden = !shown;
-  updateButtons();
-}
-
-function updateButtons() {
-  const ready = game.running();
-  const watched = replay.state();
-  const watching = watched !== null;
-  const done = watching && watched.done;
-  controls.check.disabled = !ready || checking || watching;
-  // The editor has no try to restart, and going back would lose the designer's changes.
-  controls.restart.disabled = !ready || watching || game.restartPoint() === 0 ||
-                              game.version() !== 1;
-  controls.copyWin.disabled = !ready || win === null;
-  controls.showReport.disabled = !panel.hidden || checkStatus.textContent === "";
-  controls.showReport.setAttribute("aria-expanded", String(!panel.hidden));
-  const canWatch = ready && !watching && !checking && found !== null;
-  controls.watch.hidden = found === null || found.shortest === null;
-  controls.watch.disabled = !canWatch;
-  controls.watchSafest.hidden = found === null || found.safest === null;
-  controls.watchSafest.disabled = !canWatch;
-  for (const name of ["pause", "step", "stop"]) controls[name].hidden = !watching;
-  controls.pause.textContent = watching && watched.paused ? "Play" : "Pause";
-  controls.pause.disabled = done;
-  controls.step.disabled = !watching || !watched.paused || done;
-  controls.stop.textContent = done ? "Back now" : "Stop";
-}
-
-// A button gives the focus back once pressed, so that the player's keys go to the game.
-export function createCheckPanel(parts) {
-  ({ game, links, form, openedName } = parts);
-  const { input, view } = parts;
-  keepsLevel = new Set(form.keepsLevel);
-  replay = createReplay({ game, input, links, form, view, changed: updateButtons });
+  // Watch acts only on the check of the level as it stands.
+  const watch = (safest) => {
+    if (currentCheck() !== null) play.watchFound(safest);
+  };
   const handlers = {
-    check, cancel, restart, pause: replay.pause, step: replay.step, stop: replay.stop,
-    // Within the press, as showLink must be.
-    copyWin: () => win && links.showLink(links.levelLink(win.bytes, win.keys)),
-    watch: () => startWatch(found && found.shortest),
-    watchSafest: () => startWatch(found && found.safest),
+    check: () => play.check(),
+    cancel: () => play.cancelCheck(),
+    restart: () => play.restart(),
+    watch: () => watch(false),
+    watchSafest: () => watch(true),
+    pause: () => play.pauseWatch(),
+    step: () => play.stepWatch(),
+    stop: () => play.stopWatch(),
+    // Within the press, as showLink must be; of the win as the status says now.
+    copyWin() {
+      const win = winToShare();
+      const bytes = win && win.bytes();
+      if (bytes) links.showLink(links.levelLink(bytes, win.keys));
+    },
     showReport: () => showPanel(true),
     closeReport: () => showPanel(false),
   };
+  // A button gives the focus back once pressed, so that the player's keys go to the game.
   for (const [name, handler] of Object.entries(handlers)) {
     controls[name].addEventListener("click", () => {
       controls[name].blur();
       handler();
     });
   }
-  input.subscribe(afterEvent);
-  links.opened((keys) => {
-    if (keys !== null) linkedWin(keys);
-    game.send(() => afterEvent("link", null));
-  });
-  updateButtons();
-  return {
-    // The game has started: the try starts from the level it shows.
-    started: () => game.send(() => afterEvent("start", null)),
-    // listener.opened(bytes) as each try begins from the level as opened or
-    // restarted; listener.won(bytes, keys) on a win of it with turn keys and Help alone, in
-    // those link letters.
-    subscribe: (listener) => tries.push(listener),
-    watchWin,
-    shortestWin,
-    stopShortest,
-    // Stops a replay that is playing, if one is, and settles once the level before it is back.
-    stopWatch: replay.stop,
-  };
+  play.subscribe(render);
 }

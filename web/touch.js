@@ -1,7 +1,8 @@
 // Touch controls: a pad with the game's keys, and swipes on the picture. Each sends the key-down
 // the desktop's keyboard would, through the page's one input path (web/input.js), so the game
 // cannot tell them from keys. A tap on the picture is left to the page: it is a mouse release,
-// as a click is on the desktop.
+// as a click is on the desktop. A hint's next key is lit on the pad.
+import { keyCode } from "./input.js";
 
 // A held key repeats as the desktop's keyboard does by default: after half a second, then
 // about thirty times a second.
@@ -21,6 +22,12 @@ const kPadKeys = [
   { name: "Down", code: "ArrowDown", text: "\u25BC", row: 3, column: 2 },
   { name: "G", code: "KeyG", text: "G", row: 3, column: 3 },
 ];
+
+// The name of the pad's button for a key (its Windows virtual-key code, as the game takes it),
+// or undefined for a key the pad has not.
+export function padKeyName(code) {
+  return kPadKeys.find((key) => keyCode(key.code) === code)?.name;
+}
 
 function buildPad(client, hooks) {
   const pad = document.createElement("div");
@@ -135,8 +142,21 @@ function buildSwitch(pad, hooks) {
 // key-down of a keyboard key (KeyboardEvent.code) when it may take input, and says whether it
 // did; idle() is true while the game has no event waiting; version() is the version chosen at
 // start-up (1 the game); showPad(shown) makes room for the pad, or gives it back.
+// light(code) lights the button of that key (its virtual-key code), the next key of a hint, and
+// puts out the one lit before; null puts it out.
 export function createTouch(client, canvas, hooks) {
-  buildSwitch(buildPad(client, hooks), hooks);
+  const pad = buildPad(client, hooks);
+  buildSwitch(pad, hooks);
   watchSwipes(client, canvas, hooks);
   noLateClicks(canvas);
+  return {
+    light(code) {
+      for (const button of pad.children) {
+        const hinted = code !== null && keyCode(button.dataset.code) === code;
+        button.classList.toggle("hinted", hinted);
+        if (hinted) button.setAttribute("aria-description", "the hint's next key");
+        else button.removeAttribute("aria-description");
+      }
+    },
+  };
 }
