@@ -187,15 +187,13 @@ export function createCheckPanel({ row, play, links, overlay }) {
     const openedChanged = status !== null && next.opened !== status.opened;
     const state = next.check.state;
     status = next;
-    // A check belongs to the level it starts on; a link's win to the level the link opened.
-    if (state === "searching" && (lastState !== "searching" || openedChanged)) {
-      checkOpened = next.opened;
-      showPanel(true);
-    } else if (state === "linked" && (lastState !== "linked" || openedChanged)) {
-      checkOpened = next.opened;
-      showPanel(true);
-    } else if (state === "none") {
+    // A check belongs to the level it was asked on, a link's win to the level the link opened;
+    // a check that comes with a new level and is neither is the old level's.
+    if (state === "none") {
       checkOpened = null;
+    } else if (openedChanged ? ["searching", "linked"].includes(state) : state !== lastState) {
+      checkOpened = next.opened;
+      showPanel(true);
     }
     lastState = state;
     const check = currentCheck();

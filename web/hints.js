@@ -33,8 +33,8 @@ export function hintText(hint, keyName) {
     case "notKnown":
       return "Too large to check here: the search reached the page's memory before it knew";
     case "nextKey":
-      return "Next key: " + keyName(hint.nextKey) + ", then " +
-             keys(hint.keysToWin - 1) + " more to win";
+      return "Next key: " + keyName(hint.nextKey) + ", then " + number(hint.keysToWin - 1) +
+             (hint.keysToWin === 2 ? " more key" : " more keys") + " to win";
     case "path":
       return "The whole win from here: " + keys(hint.keysToWin) + ", drawn on the field";
     case "failed":
