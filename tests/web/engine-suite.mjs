@@ -3,7 +3,9 @@
 // boxes, a shipped level won with the native runner's pixels, the editor's pop-up, placing and
 // Save and Load through the page's dialogs, a link in a fresh profile, two tabs saving, the
 // check's report and Watch, what a check checks and where Restart goes, a replay that hands the
-// game back, and a phone-sized screen that the window and its boxes fit.
+// game back, a phone-sized screen that the window and its boxes fit; and on the check panel's
+// own page, an old level's report closed by a new one, the path layer leaving the game's picture
+// as it is, and a hint's three steps.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -16,7 +18,11 @@ import {
   settle, startAs, text, waitFor,
 } from "./engines.mjs";
 import {
-  bmpPixels, firstDifference, replayEndOrBox, root, runNative, transcriptBoxes, transcriptLabel,
+  doneCheck, fixtureSite, hint, kFirstShotWin, layerDrawn, pathOf, shipOf, status, verdicts,
+} from "./report-support.mjs";
+import {
+  bmpPixels, firstDifference, kDesktop, replayEndOrBox, root, runNative, transcriptBoxes,
+  transcriptLabel,
 } from "./support.mjs";
 
 let browser;
@@ -551,4 +557,108 @@ test("the service worker keeps the site: with the server gone, a reload starts a
   } finally {
     await own.close();
   }
+});
+
+// The check panel, the hints and the path layer, on the build's page with a stand-in for the
+// play layer that the test drives (report-page.js): one engine for the three tests, opened by
+// the first of them.
+let fixture = null;
+after(async () => {
+  await fixture?.engine.close();
+  fixture?.site.remove();
+});
+
+const firstShot = readFileSync(join(root, "Levels", "01-first-shot.txt"));
+const firstShotPath = pathOf(shipOf(firstShot), kFirstShotWin);
+
+// A tab of the stand-in, started in the game version, with 01-first-shot opened.
+async function fixtureTab() {
+  if (fixture === null) {
+    const site = fixtureSite();
+    fixture = { site, engine: await openEngine(kDesktop, site.folder) };
+  }
+  const tab = await fixture.engine.tab("?seed=3");
+  await startAs(tab, 1);
+  await tab.evaluate((bytes) => window.tovalenFixture.open(bytes), Array.from(firstShot));
+  await waitFor(tab, () => document.body.dataset.busy === "false");
+  return tab;
+}
+
+const pushStatus = (tab, pushed) => tab.evaluate((given) => window.tovalenFixture.push(given),
+                                                 pushed);
+const fixtureCalls = (tab) => tab.evaluate(() => window.tovalenFixture.calls.splice(0));
+const shownNow = (tab, id) => tab.evaluate((name) => {
+  const found = document.getElementById(name);
+  return found.getClientRects().length > 0 && getComputedStyle(found).visibility !== "hidden";
+}, id);
+const kCanAll = { undo: true, redo: false, restart: true, hint: true, check: true, watch: true };
+const firstShotCheck = doneCheck("01-first-shot.txt", verdicts({
+  verdict: "winnable", shortestKnown: true, shortest: { keys: kFirstShotWin, livesLost: 0 },
+  lines: ["level.txt: winnable"] }), { shortestPath: firstShotPath });
+
+test("a new level closes the old report, and its Watch and win's link no longer act", async () => {
+  const tab = await fixtureTab();
+  await pushStatus(tab, status({ check: { ...firstShotCheck, state: "searching" }, can: kCanAll }));
+  await pushStatus(tab, status({ check: firstShotCheck, can: kCanAll }));
+  assert.equal(await text(tab, "#CheckStatus"), "Winnable: shortest win 17 keys, no life lost");
+  assert.equal(await shownNow(tab, "Watch"), true);
+  await press(tab, "#Watch");
+  assert.deepEqual(await fixtureCalls(tab), [["watchFound", false]]);
+  await pushStatus(tab, status({ opened: 2, check: firstShotCheck, can: kCanAll }));
+  assert.equal(await shownNow(tab, "CheckReportPanel"), false);
+  assert.equal(await shownNow(tab, "Watch"), false);
+  assert.equal(await tab.evaluate(() => document.getElementById("CopyWin").disabled), true);
+  assert.deepEqual((await tab.evaluate(layerDrawn)).drawings, {});
+  await tab.evaluate(() => document.getElementById("Watch").click());
+  assert.deepEqual(await fixtureCalls(tab), []);
+  assert.deepEqual(fixture.engine.errors.splice(0), []);
+});
+
+test("the path layer on and off leaves the game's picture pixel for pixel the same", async () => {
+  const tab = await fixtureTab();
+  const before = await canvasPixels(tab);
+  await pushStatus(tab, status({ check: firstShotCheck }));
+  const on = await tab.evaluate(layerDrawn);
+  assert.equal(on.visible, true);
+  assert.deepEqual(on.layer, on.picture);
+  assert.equal(on.drawings.report.paths[0].points.split(" ").length, firstShotPath.length);
+  assert.equal(firstDifference(await canvasPixels(tab), before), null, "with the layer on");
+  await press(tab, "#PathSwitch");
+  assert.equal(await text(tab, "#PathSwitch"), "Show path");
+  assert.equal((await tab.evaluate(layerDrawn)).visible, false);
+  assert.equal(firstDifference(await canvasPixels(tab), before), null, "with the layer off");
+  await press(tab, "#PathSwitch");
+  assert.equal((await tab.evaluate(layerDrawn)).visible, true);
+  assert.deepEqual(fixture.engine.errors.splice(0), []);
+});
+
+test("a hint's three steps on 01-first-shot, and no win from here names the key to go back to", async () => {
+  const tab = await fixtureTab();
+  await pushStatus(tab, status({ can: kCanAll }));
+  for (const [shown, words, lit] of [
+    [hint({ step: "canWin", keysToWin: 17 }), "You can still win from here: 17 keys", []],
+    [hint({ step: "nextKey", keysToWin: 17, nextKey: "U", path: firstShotPath.slice(0, 2) }),
+     "Next key: Up, then 16 more keys to win", ["Up"]],
+    [hint({ step: "path", keysToWin: 17, nextKey: "U", keys: kFirstShotWin, path: firstShotPath }),
+     "The whole win from here: 17 keys, drawn on the field", ["Up"]],
+    [hint({ step: "noWin", lastWinnableAt: 12, undosToThere: 5 }),
+     "No win from here. After key 12 a win was still possible: Undo 5 to go back there", []],
+  ]) {
+    await press(tab, "#Hint");
+    assert.deepEqual(await fixtureCalls(tab), [["hint"]]);
+    await pushStatus(tab, status({ hint: shown, can: kCanAll }));
+    assert.equal(await text(tab, "#HintText"), words);
+    assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll("#Pad button.hinted")]
+        .map((button) => button.getAttribute("aria-label"))), lit, shown.step);
+    const drawn = (await tab.evaluate(layerDrawn)).drawings.hint;
+    assert.deepEqual(drawn?.next.map((mark) => mark.name) ?? [], lit, shown.step);
+    assert.equal(drawn?.paths[0].points.split(" ").length ?? 0,
+                 lit.length === 0 ? 0 : shown.path.length, shown.step);
+    assert.equal(await shownNow(tab, "HintWatch"), shown.step === "path", shown.step);
+    if (shown.step === "path") {
+      await press(tab, "#HintWatch");
+      assert.deepEqual(await fixtureCalls(tab), [["watchFound", false]]);
+    }
+  }
+  assert.deepEqual(fixture.engine.errors.splice(0), []);
 });
