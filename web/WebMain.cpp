@@ -208,8 +208,6 @@ std::string_view ModeName(play::Mode mode) {
       return "editing";
     case play::Mode::Watching:
       return "watching";
-    case play::Mode::Ended:
-      return "ended";
   }
   return "starting";
 }
@@ -604,6 +602,13 @@ EMSCRIPTEN_KEEPALIVE void tovalen_solved_end(double id) {
   Game* game = Current();
   if (game == nullptr || !(id >= 0)) return;
   game->session.Solved(static_cast<std::uint64_t>(id), std::exchange(game->answer, {}));
+}
+
+// The states a search has found so far.
+EMSCRIPTEN_KEEPALIVE void tovalen_solve_progress(double id, double states) {
+  Game* game = Current();
+  if (game == nullptr || !(id >= 0) || !(states >= 0)) return;
+  game->session.SolveProgress(static_cast<std::uint64_t>(id), static_cast<std::uint64_t>(states));
 }
 
 // The level as opened (found 0) or the level whose found win Watch plays and a win link shares

@@ -8,6 +8,18 @@
 // The body's data-check tells where a check is (the tests wait on it); nothing of the page
 // reads it.
 
+// The checker's verdicts as play/Status.h has them, from the worker's answer: its verdicts
+// as they are, or the report of a worker that gives tovalen-check's exit status and the wins'
+// letters.
+function verdictsOf(answer) {
+  if (answer.verdict !== undefined) return answer;
+  const win = (keys) => (keys === null ? null : { keys, livesLost: 0 });
+  const verdict = answer.linkKeys !== null ? "winnable"
+    : answer.status === 2 ? "badFile" : answer.shortestKnown ? "notWinnable" : "notKnown";
+  return { verdict, shortestKnown: answer.shortestKnown, shortest: win(answer.linkKeys),
+           safest: win(answer.safestLinkKeys), problems: [], lines: answer.lines };
+}
+
 // The page's searches, run one at a time, each in a Web Worker of its own that is ended once it
 // has reported (so that the memory its search held goes back to the system at once), so that
 // the page as a whole holds at most one search's bound of memory (kPageMaxBytes,
@@ -90,7 +102,6 @@ const number = (value) => value.toLocaleString("en-US");
 // page's side of the session (web/play.js); links the level links (web/links.js).
 export function createCheckPanel({ controls, panel, checkStatus, report, play, links }) {
   let status = null;
-  let progress = null;
 
   function showPanel(shown) {
     panel.hidden = !shown;
@@ -101,7 +112,8 @@ export function createCheckPanel({ controls, panel, checkStatus, report, play, l
   function stateText(check) {
     switch (check.state) {
       case "searching":
-        return "Checking\u2026" + (progress === null ? "" : " " + number(progress) + " states searched.");
+        return "Checking\u2026" + (check.states > 0 ? " " + number(check.states) +
+                                      " states searched." : "");
       case "cancelled":
         return "The check was cancelled.";
       case "linked": {
@@ -124,7 +136,6 @@ export function createCheckPanel({ controls, panel, checkStatus, report, play, l
     const ready = status !== null && status.mode !== "starting" && status.mode !== "ended";
     const check = status?.check ?? { state: "none", result: { lines: [] } };
     const watching = status?.mode === "watching";
-    if (check.state !== "searching") progress = null;
     document.body.dataset.check = { searching: "running", done: check.result.verdict === "failed"
       ? "failed" : "done", cancelled: "cancelled", linked: "done" }[check.state] ?? "";
     if (document.body.dataset.check === "") delete document.body.dataset.check;
@@ -176,10 +187,6 @@ export function createCheckPanel({ controls, panel, checkStatus, report, play, l
         (now.check.state === "searching" || now.check.state === "linked")) {
       panel.hidden = false;
     }
-    render();
-  });
-  play.onProgress((states) => {
-    progress = states;
     render();
   });
 

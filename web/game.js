@@ -167,6 +167,9 @@ export const solved = (id, verdicts) => send(() => {
   for (const line of verdicts.lines ?? []) now("tovalen_solved_line", ["string"], [line]);
   return later("tovalen_solved_end", ["number"], [id]);
 });
+// The states a search has found so far, for the check's progress.
+export const solveProgress = (id, states) =>
+  send(() => now("tovalen_solve_progress", ["number", "number"], [id, states]));
 // The bytes of the level as opened (the record's key), or (found true) of the level whose found
 // win Watch plays and a win link shares: a copy, taken in the queue.
 export const levelOf = (found) => send(() => {

@@ -252,13 +252,17 @@ function levelsPanel({ createLevelsPanel, createRecord, storage }, game, form,
 export const gameFile = (path) => game.files.read(path);
 export const levelNow = () => game.levelBytes(linkFolder + "/now.txt");
 export const gameMemory = () => game.memoryBytes();
+// The play layer's last status (play/Status.h as the page has it), or null before the first.
+export const playStatus = () => firstParts?.play.status() ?? null;
 let linkFolder = "";
+let firstParts = null;
 
 async function start(offline) {
   const form = await game.load({ stopped: (error) => say("The game stopped: " + error),
                                  failed: cannotStart });
   linkFolder = form.folders.link;
   const first = createFirstParts(form);
+  firstParts = first;
   layout.start(form);
   for (const folder of Object.values(form.folders)) game.files.makeFolders(folder);
   let partsMade = null;

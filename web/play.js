@@ -11,7 +11,6 @@
 //   connect({record, searches})  the record and the searches, once their modules are there;
 //                      the session's questions asked before then wait for them
 //   subscribe(listener)  listener(status) now, if there is a status, and after each event
-//   onProgress(listener) listener(states) while the player's check searches
 //   kept()             settles once the record has kept the entries the session gave so far
 //   status()           the last status, or null before the first
 //   restart(), undo(), redo(), hint(), check(), cancelCheck(), offerWin(letters),
@@ -29,7 +28,6 @@ function failedVerdicts(message) {
 export function createPlay(game) {
   let current = null;
   const listeners = [];
-  const progressListeners = [];
   // The record and the searches, once connected; the questions asked before, in order.
   let record = null;
   let searches = null;
@@ -86,8 +84,7 @@ export function createPlay(game) {
       };
       const request = searches.run(purpose === 0 ? "check" : "hint", { bytes, name }, {
         progress: (states) => {
-          if (purpose !== 0 || !searching.has(id)) return;
-          for (const listener of progressListeners) listener(states);
+          if (searching.has(id)) game.solveProgress(id, states);
         },
         done: answer,
         failed: (message) => answer(failedVerdicts(message)),
@@ -114,7 +111,6 @@ export function createPlay(game) {
       listeners.push(listener);
       if (current !== null) listener(current);
     },
-    onProgress: (listener) => progressListeners.push(listener),
     // Settles once the record has kept every entry the session gave it so far.
     kept: () => keeping,
     status: () => current,
