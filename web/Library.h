@@ -28,6 +28,18 @@ void tovalen_focus();
 // to buffer when they fit in capacity; -1 when the file system's own read must take the path.
 int tovalen_read_file(const char* path, std::uint8_t* buffer, std::size_t capacity);
 
+// The play layer's page (web/WebMain.cpp): the status after each event, as JSON (web/play.js
+// takes it); the record's entry of a level asked for (the answer comes by
+// tovalen_record_loaded) and kept, each win in link letters or null for none; a search started
+// (purpose 0 the player's check, 1 a hint; the answer comes by tovalen_solved_*) and ended.
+void tovalen_status(const char* json);
+void tovalen_record_load(const std::uint8_t* level, int length);
+void tovalen_record_keep(const std::uint8_t* level, int length, const char* best,
+                         const char* bestUnhelped);
+void tovalen_solve(double id, int purpose, const std::uint8_t* level, int length,
+                   const char* name);
+void tovalen_unsolve(double id);
+
 // The checker's worker (web/CheckerMain.cpp): the states found so far in a search.
 void tovalen_check_progress(double states);
 

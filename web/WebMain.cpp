@@ -1,6 +1,8 @@
 // The game in a web page: the functions the page's script calls. The page hands every window
-// event to one of them, one at a time, and waits for it to return (it may be suspended in a box
-// for as long as the player takes to answer).
+// event and every press of its own controls to one of them, one at a time, and waits for it to
+// return (it may be suspended in a box for as long as the player takes to answer). Every one
+// goes through the play layer's session, which keeps the try, the record, hints, checks and
+// replays and tells the page after each what it now shows (tovalen_status).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Main/Form.h"
@@ -19,10 +22,15 @@
 #include "editor/LevelFile.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
+#include "play/Record.h"
+#include "play/Session.h"
+#include "play/Solver.h"
+#include "play/Status.h"
 #include "platform/TextFile.h"
 #include "render/Layers.h"
 #include "web/BuiltInTiles.h"
 #include "web/Json.h"
+#include "web/Library.h"
 #include "web/PageFiles.h"
 #include "web/WebServices.h"
 #include "world/Turn.h"
@@ -30,23 +38,52 @@
 
 namespace {
 
+// Keys as their link letters (world::kTurnKeys); a key that has none is "?", which no link takes.
+std::string Letters(const std::vector<std::uint16_t>& keys) {
+  std::string letters;
+  letters.reserve(keys.size());
+  for (const std::uint16_t key : keys) letters += world::LetterOfKey(key).value_or('?');
+  return letters;
+}
+
+// Link letters as keys; a character that is no turn key's letter is left out.
+std::vector<std::uint16_t> KeysOf(std::string_view letters) {
+  std::vector<std::uint16_t> keys;
+  keys.reserve(letters.size());
+  for (const char letter : letters) {
+    if (const std::optional<std::uint16_t> key = world::KeyOfLetter(letter)) keys.push_back(*key);
+  }
+  return keys;
+}
+
+// The page's side of the play layer: the status goes to the page as JSON (tovalen_status), the
+// record to web/record.js (tovalen_record_load, tovalen_record_keep) and the searches to the
+// checker's worker (tovalen_solve, tovalen_unsolve). Each answer comes back later through an
+// export of its own, in the page's queue of events.
+class Page : public play::StatusSink, public play::RecordStore, public play::Solver {
+ public:
+  void Changed(const play::Status& status) override;
+  void Load(const std::vector<std::uint8_t>& level) override {
+    tovalen_record_load(level.data(), static_cast<int>(level.size()));
+  }
+  void Keep(const std::vector<std::uint8_t>& level, const play::RecordEntry& entry) override;
+  void Start(const play::SolveRequest& request) override {
+    tovalen_solve(static_cast<double>(request.id), request.purpose == play::Purpose::Check ? 0 : 1,
+                  request.level.data(), static_cast<int>(request.level.size()),
+                  request.name.c_str());
+  }
+  void Cancel(std::uint64_t id) override { tovalen_unsolve(static_cast<double>(id)); }
+};
+
 struct Game {
+  Page page;
   web::WebServices services;
   Main::TMainScr form;
-  // The restart point: the world as the level last opened (the start's, a Load, a link, New
-  // Game, New Map) began, and a number that changes each time a level is opened. Nothing else
-  // moves it: not a check, not a replay.
-  world::World restart;
-  std::uint32_t restartSerial = 0;
-  std::uint64_t opensSeen = 0;
-  // The world before a replay of keys started, put back when it stops.
-  world::World beforeReplay;
-  explicit Game(std::optional<std::uint32_t> seed) : form(services, seed) {}
-
-  void KeepRestartPoint() {
-    restart = form.World();
-    ++restartSerial;
-  }
+  play::Session session;
+  // The verdicts of a search while the page hands them over, one part at a time.
+  play::Verdicts answer;
+  explicit Game(std::optional<std::uint32_t> seed)
+      : form(services, seed), session(form, page, page, page) {}
 };
 
 std::unique_ptr<Game>& TheGame() {
@@ -54,17 +91,7 @@ std::unique_ptr<Game>& TheGame() {
   return game;
 }
 
-// Runs one window event through the game.
-template <typename Event>
-void Handle(Event&& event) {
-  Game* game = TheGame().get();
-  if (game == nullptr) return;
-  event(game->form);
-  if (game->form.LevelsOpened() != game->opensSeen) {
-    game->opensSeen = game->form.LevelsOpened();
-    game->KeepRestartPoint();
-  }
-}
+Game* Current() { return TheGame().get(); }
 
 using web::AppendJsonString;
 
@@ -108,18 +135,6 @@ void AppendMenu(std::string& json, std::span<const Main::MenuEntry> entries) {
   json += ']';
 }
 
-// The names of the menu items that keep the level as it is (Main::MenuEntry::keepsLevel), at any
-// depth, as a JSON list's items.
-void AppendKeepingLevel(std::string& json, std::span<const Main::MenuEntry> entries) {
-  for (const Main::MenuEntry& entry : entries) {
-    if (entry.keepsLevel) {
-      if (json.back() != '[') json += ',';
-      AppendJsonString(json, entry.name);
-    }
-    AppendKeepingLevel(json, entry.children);
-  }
-}
-
 // The turn's keys (world::kTurnKeys) as [{code, letter}], in the order the page names their
 // letters to the player: the arrows up, down, left and right, then the others as the table has
 // them.
@@ -144,6 +159,251 @@ void AppendTurnKeys(std::string& json) {
   json += ']';
 }
 
+void AppendBool(std::string& json, std::string_view name, bool value) {
+  json += ",\"";
+  json += name;
+  json += value ? "\":true" : "\":false";
+}
+
+void AppendNumber(std::string& json, std::string_view name, double value) {
+  json += ",\"";
+  json += name;
+  json += "\":";
+  // Whole numbers only: the counts and depths of a status, far below 2^53.
+  json += std::to_string(static_cast<std::int64_t>(value));
+}
+
+// "name":"UURD" for keys, or "name":null for none.
+void AppendKeys(std::string& json, std::string_view name,
+                const std::optional<std::vector<std::uint16_t>>& keys) {
+  json += ",\"";
+  json += name;
+  json += "\":";
+  if (keys) {
+    AppendJsonString(json, Letters(*keys));
+  } else {
+    json += "null";
+  }
+}
+
+void AppendPath(std::string& json, std::string_view name, const std::vector<play::PathStep>& path) {
+  json += ",\"";
+  json += name;
+  json += "\":[";
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (i > 0) json += ',';
+    json += '[' + std::to_string(path[i].cell.x) + ',' + std::to_string(path[i].cell.y) + ',' +
+            std::to_string(path[i].dir) + ']';
+  }
+  json += ']';
+}
+
+std::string_view ModeName(play::Mode mode) {
+  switch (mode) {
+    case play::Mode::Starting:
+      return "starting";
+    case play::Mode::Playing:
+      return "playing";
+    case play::Mode::Editing:
+      return "editing";
+    case play::Mode::Watching:
+      return "watching";
+  }
+  return "starting";
+}
+
+std::string_view VerdictName(play::Verdict verdict) {
+  switch (verdict) {
+    case play::Verdict::Winnable:
+      return "winnable";
+    case play::Verdict::NotWinnable:
+      return "notWinnable";
+    case play::Verdict::NotKnown:
+      return "notKnown";
+    case play::Verdict::BadFile:
+      return "badFile";
+    case play::Verdict::Failed:
+      return "failed";
+  }
+  return "failed";
+}
+
+std::string_view HintStepName(play::Hint::Step step) {
+  using Step = play::Hint::Step;
+  switch (step) {
+    case Step::None:
+      return "none";
+    case Step::Searching:
+      return "searching";
+    case Step::CanWin:
+      return "canWin";
+    case Step::NoWin:
+      return "noWin";
+    case Step::NoWinAtAll:
+      return "noWinAtAll";
+    case Step::NotKnown:
+      return "notKnown";
+    case Step::NextKey:
+      return "nextKey";
+    case Step::Path:
+      return "path";
+    case Step::Failed:
+      return "failed";
+  }
+  return "none";
+}
+
+std::string_view CheckStateName(play::Check::State state) {
+  using State = play::Check::State;
+  switch (state) {
+    case State::None:
+      return "none";
+    case State::Searching:
+      return "searching";
+    case State::Done:
+      return "done";
+    case State::Cancelled:
+      return "cancelled";
+    case State::Linked:
+      return "linked";
+  }
+  return "none";
+}
+
+// "name":{"keys","livesLost"} for a found win, or "name":null.
+void AppendFoundWin(std::string& json, std::string_view name,
+                    const std::optional<play::FoundWin>& win) {
+  json += ",\"";
+  json += name;
+  json += "\":";
+  if (!win) {
+    json += "null";
+    return;
+  }
+  json += "{\"keys\":";
+  AppendJsonString(json, Letters(win->keys));
+  AppendNumber(json, "livesLost", static_cast<double>(win->livesLost));
+  json += '}';
+}
+
+void AppendVerdicts(std::string& json, const play::Verdicts& verdicts) {
+  json += "{\"verdict\":";
+  AppendJsonString(json, VerdictName(verdicts.verdict));
+  AppendBool(json, "shortestKnown", verdicts.shortestKnown);
+  AppendFoundWin(json, "shortest", verdicts.shortest);
+  AppendFoundWin(json, "safest", verdicts.safest);
+  json += ",\"problems\":[";
+  for (std::size_t i = 0; i < verdicts.problems.size(); ++i) {
+    const play::Verdicts::Problem& problem = verdicts.problems[i];
+    if (i > 0) json += ',';
+    json += "{\"text\":";
+    AppendJsonString(json, problem.text);
+    json += ",\"cell\":";
+    json += problem.cell ? '[' + std::to_string(problem.cell->x) + ',' +
+                               std::to_string(problem.cell->y) + ']'
+                         : std::string("null");
+    json += '}';
+  }
+  json += "],\"lines\":[";
+  for (std::size_t i = 0; i < verdicts.lines.size(); ++i) {
+    if (i > 0) json += ',';
+    AppendJsonString(json, verdicts.lines[i]);
+  }
+  json += "]}";
+}
+
+std::optional<std::vector<std::uint16_t>> KeysOfWin(const std::optional<play::BestWin>& win) {
+  if (!win) return std::nullopt;
+  return win->keys;
+}
+
+// The status as the page takes it (web/play.js).
+std::string StatusJson(const play::Status& status) {
+  std::string json = "{\"mode\":";
+  AppendJsonString(json, ModeName(status.mode));
+  AppendNumber(json, "opened", status.opened);
+  AppendNumber(json, "keys", status.keys);
+  AppendNumber(json, "undoDepth", status.undoDepth);
+  AppendNumber(json, "redoDepth", status.redoDepth);
+  AppendBool(json, "counts", status.counts);
+  AppendBool(json, "helped", status.helped);
+  AppendBool(json, "over", status.over);
+  AppendBool(json, "won", status.won);
+  json += ",\"can\":{\"undo\":";
+  json += status.canUndo ? "true" : "false";
+  AppendBool(json, "redo", status.canRedo);
+  AppendBool(json, "restart", status.canRestart);
+  AppendBool(json, "hint", status.canHint);
+  AppendBool(json, "check", status.canCheck);
+  AppendBool(json, "watch", status.canWatch);
+  json += "},\"lastWin\":";
+  if (status.lastWin) {
+    json += "{\"keys\":";
+    AppendJsonString(json, Letters(status.lastWin->keys));
+    AppendBool(json, "helped", status.lastWin->helped);
+    AppendNumber(json, "livesLost", status.lastWin->livesLost);
+    AppendBool(json, "newBest", status.lastWin->newBest);
+    json += '}';
+  } else {
+    json += "null";
+  }
+  json += ",\"record\":{\"best\":";
+  if (status.record.best) {
+    AppendJsonString(json, Letters(status.record.best->keys));
+  } else {
+    json += "null";
+  }
+  AppendKeys(json, "bestUnhelped", KeysOfWin(status.record.bestUnhelped));
+  const play::Hint& hint = status.hint;
+  json += "},\"hint\":{\"step\":";
+  AppendJsonString(json, HintStepName(hint.step));
+  AppendNumber(json, "keysToWin", hint.keysToWin);
+  AppendNumber(json, "lastWinnableAt", hint.lastWinnableAt);
+  AppendNumber(json, "undosToThere", hint.undosToThere);
+  json += ",\"nextKey\":";
+  if (hint.nextKey) {
+    AppendJsonString(json, Letters({*hint.nextKey}));
+  } else {
+    json += "null";
+  }
+  AppendKeys(json, "keys", hint.keys);
+  AppendPath(json, "path", hint.path);
+  const play::Check& check = status.check;
+  json += "},\"check\":{\"state\":";
+  AppendJsonString(json, CheckStateName(check.state));
+  AppendNumber(json, "states", static_cast<double>(check.statesSearched));
+  AppendBool(json, "fromHere", check.fromHere);
+  json += ",\"levelName\":";
+  AppendJsonString(json, check.levelName);
+  json += ",\"result\":";
+  AppendVerdicts(json, check.result);
+  AppendPath(json, "shortestPath", check.shortestPath);
+  AppendPath(json, "safestPath", check.safestPath);
+  json += "},\"replay\":";
+  if (status.replay) {
+    json += "{\"at\":" + std::to_string(status.replay->at);
+    AppendNumber(json, "total", status.replay->total);
+    AppendBool(json, "paused", status.replay->paused);
+    AppendBool(json, "done", status.replay->done);
+    AppendBool(json, "ofEditor", status.replay->ofEditor);
+    json += '}';
+  } else {
+    json += "null";
+  }
+  json += '}';
+  return json;
+}
+
+void Page::Changed(const play::Status& status) { tovalen_status(StatusJson(status).c_str()); }
+
+void Page::Keep(const std::vector<std::uint8_t>& level, const play::RecordEntry& entry) {
+  const std::string best = entry.best ? Letters(entry.best->keys) : std::string();
+  const std::string unhelped = entry.bestUnhelped ? Letters(entry.bestUnhelped->keys) : std::string();
+  tovalen_record_keep(level.data(), static_cast<int>(level.size()),
+                      entry.best ? best.c_str() : nullptr,
+                      entry.bestUnhelped ? unhelped.c_str() : nullptr);
+}
+
 }  // namespace
 
 extern "C" {
@@ -157,8 +417,7 @@ extern "C" {
 //  "folders": {"levels", "saved", "upload", "link"},
 //  "levelLines" and "longestLine": how much of a level file Load reads,
 //  "tiles": the tile files the game reads,
-//  "turnKeys": [{"code", "letter"}], the turn's keys with their letters in a win's link,
-//  "keepsLevel": the names of the menu items that leave the level as it is}.
+//  "turnKeys": [{"code", "letter"}], the turn's keys with their letters in a win's link}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
   static std::string json;
   if (json.empty()) {
@@ -205,32 +464,31 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
     }
     json += "],\"turnKeys\":";
     AppendTurnKeys(json);
-    json += ",\"keepsLevel\":[";
-    AppendKeepingLevel(json, Main::MainMenu1());
-    AppendKeepingLevel(json, Main::EditMenu());
-    json += "]}";
+    json += '}';
   }
   return json.c_str();
 }
 
-// Creates the game and shows the window: the start-up questions come first. seeded is 0 when
-// the generator takes its seed from the clock.
+
+// Creates the game and its session and shows the window: the start-up questions come first.
+// seeded is 0 when the generator takes its seed from the clock.
 EMSCRIPTEN_KEEPALIVE void tovalen_start(int seeded, std::uint32_t seed) {
   web::UsePageFiles();
   web::WriteBuiltInTiles();
   TheGame() =
       std::make_unique<Game>(seeded != 0 ? std::optional<std::uint32_t>(seed) : std::nullopt);
-  Handle([](Main::TMainScr& form) { form.OnShow(); });
+  TheGame()->session.Show();
 }
 
 // The version the start-up question chose: 1 the game, 2 the level editor, 0 before it is chosen.
 EMSCRIPTEN_KEEPALIVE int tovalen_version() {
-  const Game* game = TheGame().get();
+  const Game* game = Current();
   return game == nullptr ? 0 : game->form.World().GameVersion;
 }
 
+// The window's events, each through the session.
 EMSCRIPTEN_KEEPALIVE void tovalen_key(int key) {
-  Handle([key](Main::TMainScr& form) { form.OnKeyDown(static_cast<std::uint16_t>(key)); });
+  if (Game* game = Current()) game->session.Key(static_cast<std::uint16_t>(key));
 }
 
 // button: 0 left, 1 middle, 2 right, as the browser numbers them.
@@ -238,86 +496,149 @@ EMSCRIPTEN_KEEPALIVE void tovalen_release(int button, int x, int y) {
   const platform::MouseButton which = button == 2   ? platform::MouseButton::Right
                                       : button == 1 ? platform::MouseButton::Middle
                                                     : platform::MouseButton::Left;
-  Handle([which, x, y](Main::TMainScr& form) { form.OnMouseUp(which, x, y); });
+  if (Game* game = Current()) game->session.Release(which, x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE int tovalen_menu(const char* name) {
-  bool known = false;
-  const std::string chosen(name);
-  Handle([&](Main::TMainScr& form) { known = form.OnMenu(chosen); });
-  return known ? 1 : 0;
+  Game* game = Current();
+  return game != nullptr && game->session.Menu(name) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void tovalen_open_level(const char* path) {
-  const std::string file(path);
-  Handle([&file](Main::TMainScr& form) { form.OnOpenLevel(file); });
+  if (Game* game = Current()) game->session.OpenLevel(path);
 }
 
-// Writes the level to path exactly as Save would: as it stands now, or (opened 1) as it was
-// when last opened, the restart point; 1 when written.
-EMSCRIPTEN_KEEPALIVE int tovalen_write_level(const char* path, int opened) {
-  Game* game = TheGame().get();
-  if (game == nullptr || (opened != 0 && game->restartSerial == 0)) return 0;
+// What the reports call the level last opened ("level1.txt", "the link's level").
+EMSCRIPTEN_KEEPALIVE void tovalen_name_level(const char* name) {
+  if (Game* game = Current()) game->session.NameLevel(name);
+}
+
+// The page's own controls: the session's verbs.
+EMSCRIPTEN_KEEPALIVE void tovalen_restart() {
+  if (Game* game = Current()) game->session.Restart();
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_undo() {
+  if (Game* game = Current()) game->session.Undo();
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_redo() {
+  if (Game* game = Current()) game->session.Redo();
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_hint() {
+  if (Game* game = Current()) game->session.Hint();
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_check() {
+  if (Game* game = Current()) game->session.Check();
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_cancel_check() {
+  if (Game* game = Current()) game->session.CancelCheck();
+}
+// The win a link holds, in its letters, for the level the link just opened.
+EMSCRIPTEN_KEEPALIVE void tovalen_offer_win(const char* letters) {
+  if (Game* game = Current()) game->session.OfferWin(KeysOf(letters));
+}
+// Replays the check's (or the link's, or the hint's) win; safest 1 for the check's safest.
+EMSCRIPTEN_KEEPALIVE void tovalen_watch_found(int safest) {
+  if (Game* game = Current()) game->session.WatchFound(safest != 0);
+}
+// Replays a win of the level file given as bytes (the record's best), in link letters.
+EMSCRIPTEN_KEEPALIVE void tovalen_watch(const std::uint8_t* bytes, int length,
+                                        const char* letters) {
+  Game* game = Current();
+  if (game == nullptr || bytes == nullptr || length < 0) return;
+  game->session.Watch(std::vector<std::uint8_t>(bytes, bytes + length), KeysOf(letters));
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_watch_next() {
+  if (Game* game = Current()) game->session.WatchNext();
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_watch_pause() {
+  if (Game* game = Current()) game->session.WatchPause();
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_watch_stop() {
+  if (Game* game = Current()) game->session.WatchStop();
+}
+
+// The record's answer to tovalen_record_load: the best win and the best unhelped win of the
+// level given as bytes, each in link letters or 0 for none.
+EMSCRIPTEN_KEEPALIVE void tovalen_record_loaded(const std::uint8_t* bytes, int length,
+                                                const char* best, const char* bestUnhelped) {
+  Game* game = Current();
+  if (game == nullptr || bytes == nullptr || length < 0) return;
+  play::RecordEntry entry;
+  if (best != nullptr) entry.best = play::BestWin{KeysOf(best)};
+  if (bestUnhelped != nullptr) entry.bestUnhelped = play::BestWin{KeysOf(bestUnhelped)};
+  game->session.RecordLoaded(std::vector<std::uint8_t>(bytes, bytes + length), entry);
+}
+
+// A search's answer to tovalen_solve, handed over in parts: begin, then each win, problem and
+// line, then end, which gives the verdicts to the session. verdict is play::Verdict's order
+// (0 winnable, 1 not winnable, 2 not known, 3 bad file, 4 failed).
+EMSCRIPTEN_KEEPALIVE void tovalen_solved_begin(int verdict, int shortestKnown) {
+  Game* game = Current();
+  if (game == nullptr) return;
+  game->answer = play::Verdicts{};
+  game->answer.verdict = verdict >= 0 && verdict <= static_cast<int>(play::Verdict::Failed)
+                             ? static_cast<play::Verdict>(verdict)
+                             : play::Verdict::Failed;
+  game->answer.shortestKnown = shortestKnown != 0;
+}
+// safest 0 for the shortest win, 1 for the safest; letters its keys.
+EMSCRIPTEN_KEEPALIVE void tovalen_solved_win(int safest, const char* letters, double livesLost) {
+  Game* game = Current();
+  if (game == nullptr || letters == nullptr) return;
+  play::FoundWin win{KeysOf(letters), static_cast<std::int64_t>(livesLost)};
+  (safest != 0 ? game->answer.safest : game->answer.shortest) = std::move(win);
+}
+// hasCell 0 for a problem about no one cell.
+EMSCRIPTEN_KEEPALIVE void tovalen_solved_problem(const char* text, int hasCell, int x, int y) {
+  Game* game = Current();
+  if (game == nullptr || text == nullptr) return;
+  play::Verdicts::Problem problem{text, std::nullopt};
+  if (hasCell != 0) problem.cell = play::Cell{x, y};
+  game->answer.problems.push_back(std::move(problem));
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_solved_line(const char* text) {
+  Game* game = Current();
+  if (game != nullptr && text != nullptr) game->answer.lines.emplace_back(text);
+}
+EMSCRIPTEN_KEEPALIVE void tovalen_solved_end(double id) {
+  Game* game = Current();
+  if (game == nullptr || !(id >= 0)) return;
+  game->session.Solved(static_cast<std::uint64_t>(id), std::exchange(game->answer, {}));
+}
+
+// The states a search has found so far.
+EMSCRIPTEN_KEEPALIVE void tovalen_solve_progress(double id, double states) {
+  Game* game = Current();
+  if (game == nullptr || !(id >= 0) || !(states >= 0)) return;
+  game->session.SolveProgress(static_cast<std::uint64_t>(id), static_cast<std::uint64_t>(states));
+}
+
+// The level as opened (found 0) or the level whose found win Watch plays and a win link shares
+// (found 1), exactly as Save writes it: its bytes, and their length; empty before the first
+// level.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tovalen_level_bytes(int found) {
+  const Game* game = Current();
+  if (game == nullptr) return nullptr;
+  return (found != 0 ? game->session.FoundLevel() : game->session.OpenedLevel()).data();
+}
+EMSCRIPTEN_KEEPALIVE int tovalen_level_length(int found) {
+  const Game* game = Current();
+  if (game == nullptr) return 0;
+  return static_cast<int>(
+      (found != 0 ? game->session.FoundLevel() : game->session.OpenedLevel()).size());
+}
+
+// Writes the level as it stands now to path exactly as Save would; 1 when written. (The
+// browser tests read the level as the game holds it through this.)
+EMSCRIPTEN_KEEPALIVE int tovalen_write_level(const char* path) {
+  Game* game = Current();
+  if (game == nullptr) return 0;
   try {
-    editor::WriteLevel(path, opened != 0 ? game->restart : game->form.World());
+    editor::WriteLevel(path, game->form.World());
     return 1;
   } catch (const platform::Error&) {
     return 0;
   }
-}
-
-// The number of the restart point: it changes each time a level is opened (the start's, Load,
-// a file or a link, New Game, New Map); 0 before the first.
-EMSCRIPTEN_KEEPALIVE std::uint32_t tovalen_restart_point() {
-  Game* game = TheGame().get();
-  return game == nullptr ? 0 : game->restartSerial;
-}
-
-// 1 when the try is over in the game version: won, or no lives left, so that no key plays on.
-EMSCRIPTEN_KEEPALIVE int tovalen_try_over() {
-  const Game* game = TheGame().get();
-  if (game == nullptr) return 0;
-  const world::World& world = game->form.World();
-  return world.GameVersion == world::GameVersionGame && world.ShipLives < 1 ? 1 : 0;
-}
-
-// Puts back the restart point, with its lives, score and zones toggle; 0 when there is none.
-EMSCRIPTEN_KEEPALIVE int tovalen_restart() {
-  Game* game = TheGame().get();
-  if (game == nullptr || game->restartSerial == 0) return 0;
-  Handle([game](Main::TMainScr& form) { form.PutBack(game->restart); });
-  return 1;
-}
-
-// Starts a replay of keys: keeps the world as it stands, then loads the level file at path in
-// the game version through the game's own Load, without making it the restart point. 1 when the
-// level was loaded; otherwise the kept world is back.
-EMSCRIPTEN_KEEPALIVE int tovalen_replay_begin(const char* path) {
-  Game* game = TheGame().get();
-  if (game == nullptr) return 0;
-  game->beforeReplay = game->form.World();
-  const std::uint64_t opens = game->form.LevelsOpened();
-  const std::string file(path);
-  game->form.World().GameVersion = world::GameVersionGame;
-  game->form.OnOpenLevel(file);
-  game->opensSeen = game->form.LevelsOpened();
-  if (game->opensSeen != opens) return 1;
-  game->form.World() = game->beforeReplay;
-  return 0;
-}
-
-// Ends a replay: the world kept when it began is put back and drawn.
-EMSCRIPTEN_KEEPALIVE void tovalen_replay_end() {
-  Game* game = TheGame().get();
-  if (game == nullptr) return;
-  Handle([game](Main::TMainScr& form) { form.PutBack(game->beforeReplay); });
-}
-
-// How many times the game has been won since it started (replays included): the page tells a
-// win by this number changing over an event.
-EMSCRIPTEN_KEEPALIVE double tovalen_wins() {
-  const Game* game = TheGame().get();
-  return game == nullptr ? 0 : static_cast<double>(game->form.Wins());
 }
 
 }  // extern "C"

@@ -11,8 +11,8 @@
 // level is opened the report closes, and nothing of it (Watch, the win's link, its paths) acts
 // on the new level.
 //
-// The body's data-check tells where the check is ("running", "done", "failed", "cancelled"; the
-// tests wait on it); nothing of the page reads it.
+// The body's data-check tells where the check shown is ("running", "done", "failed",
+// "cancelled"; none while there is none; the tests wait on it); nothing of the page reads it.
 import { kMostLinkKeys } from "./links.js";
 
 const number = (value) => value.toLocaleString("en-US");
@@ -45,7 +45,7 @@ export function headline(result, fromHere) {
     case "badFile":
       return "The level could not be read for the check";
     default:
-      return "The check could not run";
+      return "The check stopped: the browser may not have the memory for this search";
   }
 }
 
@@ -67,27 +67,19 @@ function progress(check) {
   }
 }
 
-// The panel, given by main.js: row (the panel's row, #CheckPanel, and all inside it but the
-// levels panel's button), the play layer (web/play.js), the links (web/links.js: the win's link
-// and the header's field), and the path layer (web/overlay.js).
-// play: subscribe(listener(status)), check(), cancelCheck(), restart(), watchFound(safest),
-// pauseWatch(), stepWatch(), stopWatch(), foundBytes() (the level the check or link found its
-// wins on) and openedBytes() (the level as opened, which a try's win is a win of).
-export function createCheckPanel({ row, play, links, overlay }) {
-  const element = (id) => row.querySelector("#" + id);
-  const controls = {
-    check: element("CheckLevel"), restart: element("Restart"), copyWin: element("CopyWin"),
-    showReport: element("ShowReport"), closeReport: element("CloseReport"),
-    cancel: element("CancelCheck"), watch: element("Watch"), watchSafest: element("WatchSafest"),
-    pause: element("PauseWatch"), step: element("StepWatch"), stop: element("StopWatch"),
-  };
-  const panel = element("CheckReportPanel");
-  const title = element("CheckStatus");
-  const what = element("CheckWhat");
-  const problems = element("CheckProblems");
-  const details = element("CheckDetails");
-  const report = element("CheckReport");
-  const watchStatus = element("WatchStatus");
+// The panel, given by main.js: its controls by name (check, restart, copyWin, showReport,
+// closeReport, cancel, watch, watchSafest), the report's panel (the replay's controls in it are
+// web/replay.js's) with its headline (checkStatus) and the checker's lines (report), the play
+// layer (web/play.js: subscribe, check(), cancelCheck(), restart(), watchFound(safest), and
+// openedLevel() and foundLevel(), the promised bytes of the level as opened and of the level the
+// check or link found its wins on), the links (web/links.js) and the path layer
+// (web/overlay.js). The report's other parts are found in its panel: what was checked
+// (#CheckWhat), the problems (#CheckProblems) and Details (#CheckDetails).
+export function createCheckPanel({ controls, panel, checkStatus, report, play, links, overlay }) {
+  const title = checkStatus;
+  const what = panel.querySelector("#CheckWhat");
+  const problems = panel.querySelector("#CheckProblems");
+  const details = panel.querySelector("#CheckDetails");
 
   // The last status pushed, and the level (status.opened) the check shown belongs to: the one
   // it was asked on (searching) or that its link opened (linked). A check of another level is
@@ -109,12 +101,12 @@ export function createCheckPanel({ row, play, links, overlay }) {
   function winToShare() {
     if (status === null) return null;
     if (status.lastWin !== null) {
-      return { keys: status.lastWin.keys, bytes: () => play.openedBytes() };
+      return { keys: status.lastWin.keys, bytes: () => play.openedLevel() };
     }
     const check = currentCheck();
     const found = check !== null && ["done", "linked"].includes(check.state)
       ? check.result.shortest : null;
-    return found === null ? null : { keys: found.keys, bytes: () => play.foundBytes() };
+    return found === null ? null : { keys: found.keys, bytes: () => play.foundLevel() };
   }
 
   function showPanel(shown) {
@@ -165,24 +157,6 @@ export function createCheckPanel({ row, play, links, overlay }) {
     overlay.set("report", { paths, cells, next: null });
   }
 
-  function showReplay(replay) {
-    const watching = replay !== null;
-    for (const name of ["pause", "step", "stop"]) controls[name].hidden = !watching;
-    if (!watching) {
-      watchStatus.textContent = "";
-      return;
-    }
-    controls.pause.textContent = replay.paused ? "Play" : "Pause";
-    controls.pause.disabled = replay.done;
-    controls.step.disabled = !replay.paused || replay.done;
-    controls.stop.textContent = replay.done ? "Back now" : "Stop";
-    const turn = "Turn " + number(replay.at) + " of " + number(replay.total);
-    watchStatus.textContent = replay.done
-      ? turn + ". The replay has ended: your " + (replay.ofEditor ? "level" : "try") +
-        " comes back in a moment."
-      : turn;
-  }
-
   function render(next) {
     const openedChanged = status !== null && next.opened !== status.opened;
     const state = next.check.state;
@@ -200,12 +174,15 @@ export function createCheckPanel({ row, play, links, overlay }) {
     if (check === null && !panel.hidden && next.replay === null) showPanel(false);
     // A replay of the found win shows its controls in the panel, even once a new try came.
     if (next.replay !== null) showPanel(true);
-    document.body.dataset.check = check === null ? "none"
-      : { searching: "running", done: check.result.verdict === "failed" ? "failed" : "done",
-          cancelled: "cancelled", linked: "done" }[check.state];
+    if (check === null) {
+      delete document.body.dataset.check;
+    } else {
+      document.body.dataset.check = { searching: "running", cancelled: "cancelled",
+                                      linked: "done", done: check.result.verdict === "failed"
+                                        ? "failed" : "done" }[check.state];
+    }
     showReport(check);
     drawReport(check);
-    showReplay(next.replay);
 
     const found = check !== null && ["done", "linked"].includes(check.state) ? check.result : null;
     const watching = next.replay !== null;
@@ -216,7 +193,7 @@ export function createCheckPanel({ row, play, links, overlay }) {
     controls.watchSafest.hidden = watching || found === null || found.safest === null;
     controls.watch.disabled = controls.watchSafest.disabled = !next.can.watch;
     const win = winToShare();
-    controls.copyWin.disabled = win === null || win.keys.length > kMostLinkKeys;
+    controls.copyWin.disabled = watching || win === null || win.keys.length > kMostLinkKeys;
     controls.showReport.disabled = !panel.hidden || check === null;
   }
 
@@ -230,14 +207,11 @@ export function createCheckPanel({ row, play, links, overlay }) {
     restart: () => play.restart(),
     watch: () => watch(false),
     watchSafest: () => watch(true),
-    pause: () => play.pauseWatch(),
-    step: () => play.stepWatch(),
-    stop: () => play.stopWatch(),
     // Within the press, as showLink must be; of the win as the status says now.
     copyWin() {
       const win = winToShare();
-      const bytes = win && win.bytes();
-      if (bytes) links.showLink(links.levelLink(bytes, win.keys));
+      if (win === null) return;
+      links.showLink(win.bytes().then((bytes) => bytes && links.levelLink(bytes, win.keys)));
     },
     showReport: () => showPanel(true),
     closeReport: () => showPanel(false),
@@ -250,4 +224,5 @@ export function createCheckPanel({ row, play, links, overlay }) {
     });
   }
   play.subscribe(render);
+  return { showPanel };
 }

@@ -110,20 +110,70 @@ export const release = (x, y, button) =>
 export const menu = (name) => send(() => later("tovalen_menu", ["string"], [name]));
 // These run inside the queue, from a call given to send.
 export const openLevel = (path) => later("tovalen_open_level", ["string"], [path]);
-export const restart = () => later("tovalen_restart");
-export const replayBegin = async (path) =>
-  (await later("tovalen_replay_begin", ["string"], [path])) === 1;
-export const replayEnd = () => later("tovalen_replay_end");
-// The number of the restart point: it changes each time a level is opened (the start's, Load,
-// a link, New Game, New Map); 0 before the first.
-export const restartPoint = () => now("tovalen_restart_point");
-// Whether the try is over in the game version: won, or no lives left.
-export const tryOver = () => now("tovalen_try_over") === 1;
-// How many times the game has been won so far.
-export const wins = () => now("tovalen_wins");
-// The level exactly as Save would write it, written to path: as it stands now, or as it was
-// when last opened (Restart's level) when opened is true; null if it cannot be.
-export function levelBytes(path, opened = false) {
-  if (now("tovalen_write_level", ["string", "number"], [path, opened ? 1 : 0]) !== 1) return null;
+export const nameLevel = (name) => now("tovalen_name_level", ["string"], [name]);
+// The level exactly as Save would write it as it stands now, written to path; null if it
+// cannot be.
+export function levelBytes(path) {
+  if (now("tovalen_write_level", ["string"], [path]) !== 1) return null;
   return program.FS.readFile(path);
 }
+
+// Runs call(address) with bytes copied into the program's memory for it.
+function withBytes(bytes, call) {
+  const address = program._malloc(Math.max(bytes.length, 1));
+  program.HEAPU8.set(bytes, address);
+  return Promise.resolve(call(address)).finally(() => program._free(address));
+}
+
+// The session's verbs (play/Session.h), each queued after the events given so far.
+const verb = (name, types = [], args = []) => () => send(() => later(name, types, args));
+export const restart = verb("tovalen_restart");
+export const undo = verb("tovalen_undo");
+export const redo = verb("tovalen_redo");
+export const hint = verb("tovalen_hint");
+export const check = verb("tovalen_check");
+export const cancelCheck = verb("tovalen_cancel_check");
+export const watchNext = verb("tovalen_watch_next");
+export const watchPause = verb("tovalen_watch_pause");
+export const watchStop = verb("tovalen_watch_stop");
+// The win a link holds, in link letters, for the level it just opened.
+export const offerWin = (letters) => send(() => later("tovalen_offer_win", ["string"], [letters]));
+// Replays the found win (the check's shortest, or its safest).
+export const watchFound = (safest) =>
+  send(() => later("tovalen_watch_found", ["number"], [safest ? 1 : 0]));
+// Replays a win, in link letters, of the level file given as bytes.
+export const watch = (bytes, letters) => send(() => withBytes(bytes, (address) =>
+  later("tovalen_watch", ["number", "number", "string"], [address, bytes.length, letters])));
+// The record's entry of the level, as the session asked for it.
+export const recordLoaded = (bytes, best, bestUnhelped) => send(() => withBytes(bytes,
+  (address) => later("tovalen_record_loaded", ["number", "number", "string", "string"],
+                     [address, bytes.length, best, bestUnhelped])));
+const kVerdicts = ["winnable", "notWinnable", "notKnown", "badFile", "failed"];
+// A search's answer for the session: the verdicts of play/Status.h, as the worker gives them.
+export const solved = (id, verdicts) => send(() => {
+  const at = kVerdicts.indexOf(verdicts.verdict);
+  now("tovalen_solved_begin", ["number", "number"],
+      [at < 0 ? kVerdicts.length - 1 : at, verdicts.shortestKnown ? 1 : 0]);
+  for (const [safest, win] of [[0, verdicts.shortest], [1, verdicts.safest]]) {
+    if (win) {
+      now("tovalen_solved_win", ["number", "string", "number"], [safest, win.keys, win.livesLost]);
+    }
+  }
+  for (const problem of verdicts.problems ?? []) {
+    const cell = Array.isArray(problem.cell) ? problem.cell : null;
+    now("tovalen_solved_problem", ["string", "number", "number", "number"],
+        [problem.text, cell === null ? 0 : 1, cell?.[0] ?? 0, cell?.[1] ?? 0]);
+  }
+  for (const line of verdicts.lines ?? []) now("tovalen_solved_line", ["string"], [line]);
+  return later("tovalen_solved_end", ["number"], [id]);
+});
+// The states a search has found so far, for the check's progress.
+export const solveProgress = (id, states) =>
+  send(() => now("tovalen_solve_progress", ["number", "number"], [id, states]));
+// The bytes of the level as opened (the record's key), or (found true) of the level whose found
+// win Watch plays and a win link shares: a copy, taken in the queue.
+export const levelOf = (found) => send(() => {
+  const length = now("tovalen_level_length", ["number"], [found ? 1 : 0]);
+  const address = now("tovalen_level_bytes", ["number"], [found ? 1 : 0]);
+  return program.HEAPU8.slice(address, address + length);
+});

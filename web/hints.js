@@ -1,6 +1,6 @@
-// The hints: the check panel's Hint button and the hint's panel over the page. Each press of
-// Hint asks the play layer for one step more, and the panel shows what the layer pushes
-// (web/play.js's status.hint):
+// The hint's panel over the page. Each press of the header's Hint (web/header.js) asks the play
+// layer for one step more, and the panel shows what the layer pushes (web/play.js's
+// status.hint):
 //   step 1: whether the try can still be won from here, and in how many keys; when it cannot,
 //           the last key after which it still could, and how many Undos go back there;
 //   step 2: the next key, lit on the touch pad (web/touch.js) and marked on the field;
@@ -44,11 +44,11 @@ export function hintText(hint, keyName) {
   }
 }
 
-// The hints, given by main.js: button (Hint, in the check panel's row), panel (the hint's panel:
-// its text, Watch and Close inside), the play layer (web/play.js: subscribe, hint(),
-// watchFound(safest)), the link letters (web/links.js: codeOf a letter is its key's code) and
-// the path layer. The touch pad, made later, is given by usePad.
-export function createHints({ button, panel, play, letters, overlay }) {
+// The hints, given by main.js: panel (the hint's panel: its text, Watch and Close inside), the
+// play layer (web/play.js: subscribe, watchFound(safest)), the link letters (web/links.js:
+// codeOf a letter is its key's code) and the path layer. The touch pad, made later, is given by
+// usePad.
+export function createHints({ panel, play, letters, overlay }) {
   const text = panel.querySelector("#HintText");
   const watch = panel.querySelector("#HintWatch");
   const close = panel.querySelector("#CloseHint");
@@ -66,7 +66,6 @@ export function createHints({ button, panel, play, letters, overlay }) {
   function render(status) {
     const { hint } = status;
     document.body.dataset.hint = hint.step;
-    button.disabled = !status.can.hint;
     if (hint.step !== shown) {
       shown = hint.step;
       panel.hidden = hint.step === "none";
@@ -87,7 +86,6 @@ export function createHints({ button, panel, play, letters, overlay }) {
   }
 
   const handlers = {
-    hint: [button, () => play.hint()],
     watch: [watch, () => play.watchFound(false)],
     close: [close, () => {
       panel.hidden = true;

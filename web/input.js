@@ -1,6 +1,6 @@
 // Input: the one way events reach the game. The keyboard, the mouse on the picture, the touch
 // keys and swipes (web/touch.js), the menus' items (web/menus.js), a level chosen in the levels
-// panel (web/levels.js) and a replay of a win (web/checker.js) all become key(code),
+// panel (web/levels.js) and a replay of a win (web/replay.js) all become key(code),
 // release(x, y, button), menu(name) or open(path), each given to the game only when it may
 // take input now; whoever subscribes is told of each once the game has
 // handled it. Tab moves the focus round the field, the menu bar and the page's other controls
@@ -28,6 +28,8 @@ const kKeypadMoves = new Map([
   ["Delete", 46],
 ]);
 const kFocusable = "a[href], button, input, select, textarea, [tabindex]";
+// The page's own controls around the field: a key there is theirs, never the game's.
+const kPageControls = "#PageHeader, #CheckPanel, #LevelsPanel, #Ended";
 
 // The virtual-key code of a key (KeyboardEvent.code, and .key for the keypad), or null for a
 // key the desktop window would not give the game.
@@ -51,122 +53,147 @@ function visible(element) {
   return element.getClientRects().length > 0 && getComputedStyle(element).visibility !== "hidden";
 }
 
-// What the input works with, given once by createInput: the game (web/game.js), the menus
-// (web/menus.js) and the form on the page (web/form.js: the picture and its points).
-let game = null;
-let menus = null;
-let form = null;
-let canvas = null;
-const listeners = [];
-// The replay that has the game's input to itself, or null: the player's is refused meanwhile.
-let held = null;
-// The pointer pressed on the picture, until it is released.
-let pressed = null;
-
-// The one test: the game runs, no box or menu is open, and the input is the holder's.
-const mayTake = (from) => game.running() && !boxOpen() && !menus.anyOpen() && held === from;
-
-function given(event, kind, value) {
-  game.send(() => {
-    for (const listener of listeners) listener(kind, value);
-  });
-  return event;
+// The undo or redo a key asks for (Control+Z, Control+Y, Control+Shift+Z, or with Meta on a
+// Mac), or null.
+function undoShortcut(event) {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return null;
+  if (event.code === "KeyZ") return event.shiftKey ? "redo" : "undo";
+  if (event.code === "KeyY" && !event.shiftKey) return "redo";
+  return null;
 }
 
-// Each gives the game its event and the promise of its end, or null when refused.
-function key(code, from = null) {
-  if (code === null || !mayTake(from)) return null;
-  return given(game.key(code), "key", code);
-}
-function release(x, y, button, from = null) {
-  if (!mayTake(from)) return null;
-  return given(game.release(x, y, button), "release", null);
-}
-function menu(name) {
-  if (!mayTake(null)) return null;
-  return given(game.menu(name), "menu", name);
-}
-// Opens the level file at path as Load does once its file is chosen; prepare(), when given,
-// runs in the game's turn just before, to put the file there.
-function open(path, prepare = () => {}) {
-  if (!mayTake(null)) return null;
-  return given(game.send(() => {
-    prepare();
-    return game.openLevel(path);
-  }), "open", path);
-}
-
-// The stops of the ring in Tab's order: the field, the menu bar, then every other control of
-// the page that can take the focus and is shown, in the page's order.
-function ring() {
-  const stops = [canvas, menus.barStop()];
-  for (const element of document.querySelectorAll(kFocusable)) {
-    if (element === canvas || menus.contains(element)) continue;
-    if (element.closest("dialog") || element.tabIndex < 0 || element.disabled) continue;
-    if (visible(element)) stops.push(element);
-  }
-  return stops;
-}
-
-function tab(event) {
-  if (!visible(canvas)) return false;
-  const stops = ring();
-  const focused = document.activeElement;
-  let at = stops.indexOf(focused);
-  if (menus.inBar(focused)) at = 1;
-  if (at < 0) at = 0;
-  menus.close();
-  stops[(at + (event.shiftKey ? stops.length - 1 : 1)) % stops.length].focus();
-  return true;
-}
-
-// A box keeps every key (its own file keys included); then Tab, then the menus' keys; a key
-// on the page's header and panels is theirs; any other goes to the game.
-function onKeyDown(event) {
-  if (boxOpen() || !menus.built()) return;
-  if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) {
-    if (tab(event)) event.preventDefault();
-    return;
-  }
-  if (menus.key(event)) return;
-  if (event.target.closest && event.target.closest("#PageHeader, #CheckPanel, #Ended")) return;
-  // While a replay holds the input, the player's keys are the replay's own controls.
-  if (held !== null) {
-    if (!event.ctrlKey && !event.altKey && !event.metaKey && held.keys(event.code)) {
-      event.preventDefault();
-    }
-    return;
-  }
-  const code = keyCode(event.code, event.key);
-  if (code === null || !mayTake(null)) return;
-  // Browser shortcuts (with Control or Meta, and the function keys) still work as well.
-  if (!event.ctrlKey && !event.metaKey && !/^F[0-9]+$/.test(event.code)) event.preventDefault();
-  key(code);
-}
-
-function onPointerDown(event) {
-  if (event.button > 2) return;
-  if (menus.anyOpen()) {
-    // The press that closes a menu goes no further, as on the desktop.
-    menus.close();
-    return;
-  }
-  if (event.target !== canvas) return;
-  pressed = event.pointerId;
-  canvas.setPointerCapture(event.pointerId);
-}
-
-function onPointerUp(event) {
-  if (pressed !== event.pointerId) return;
-  pressed = null;
-  if (event.button > 2) return;
-  const at = form.pictureAt(event.clientX, event.clientY);
-  release(at.x, at.y, event.button);
-}
-
+// parts: the game (web/game.js), the menus (web/menus.js), the form on the page (web/form.js:
+// the picture and its points), and the play layer's side (web/play.js), whose Undo and Redo the
+// shortcuts give when the field takes no keys as turns.
 export function createInput(parts) {
-  ({ game, menus, form } = parts);
-  canvas = form.canvas;
+  const { game, menus, form, play } = parts;
+  const canvas = form.canvas;
+  const listeners = [];
+  // The replay that has the game's input to itself, or null: the player's is refused meanwhile.
+  let held = null;
+  // The pointer pressed on the picture, until it is released.
+  let pressed = null;
+
+  // The one test: the game runs, no box or menu is open, and the input is the holder's.
+  const mayTake = (from) => game.running() && !boxOpen() && !menus.anyOpen() && held === from;
+
+  function given(event, kind, value) {
+    game.send(() => {
+      for (const listener of listeners) listener(kind, value);
+    });
+    return event;
+  }
+
+  // Each gives the game its event and the promise of its end, or null when refused.
+  function key(code, from = null) {
+    if (code === null || !mayTake(from)) return null;
+    return given(game.key(code), "key", code);
+  }
+  function release(x, y, button, from = null) {
+    if (!mayTake(from)) return null;
+    return given(game.release(x, y, button), "release", null);
+  }
+  function menu(name) {
+    if (!mayTake(null)) return null;
+    return given(game.menu(name), "menu", name);
+  }
+  // Opens the level file at path as Load does once its file is chosen; prepare(), when given,
+  // runs in the game's turn just before, to put the file there.
+  function open(path, prepare = () => {}) {
+    if (!mayTake(null)) return null;
+    return given(game.send(() => {
+      prepare();
+      return game.openLevel(path);
+    }), "open", path);
+  }
+
+  // The stops of the ring in Tab's order: the field, the menu bar, then every other control of
+  // the page that can take the focus and is shown, in the page's order.
+  function ring() {
+    const stops = [canvas, menus.barStop()];
+    for (const element of document.querySelectorAll(kFocusable)) {
+      if (element === canvas || menus.contains(element)) continue;
+      if (element.closest("dialog") || element.tabIndex < 0 || element.disabled) continue;
+      if (visible(element)) stops.push(element);
+    }
+    return stops;
+  }
+
+  function tab(event) {
+    if (!visible(canvas)) return false;
+    const stops = ring();
+    const focused = document.activeElement;
+    let at = stops.indexOf(focused);
+    if (menus.inBar(focused)) at = 1;
+    if (at < 0) at = 0;
+    menus.close();
+    stops[(at + (event.shiftKey ? stops.length - 1 : 1)) % stops.length].focus();
+    return true;
+  }
+
+  // Whether a key pressed where event.target is would reach the game as a turn of the try.
+  function takenAsTurn(event) {
+    const status = play.status();
+    return status !== null && status.mode === "playing" && held === null &&
+           !(event.target.closest && event.target.closest(kPageControls));
+  }
+
+  // Undo and Redo from the keyboard, where the field takes no keys as turns: true when used.
+  function shortcut(event) {
+    const verb = undoShortcut(event);
+    if (verb === null || takenAsTurn(event) || !game.running() || boxOpen()) return false;
+    event.preventDefault();
+    const status = play.status();
+    if (status !== null && status.can[verb]) play[verb]();
+    return true;
+  }
+
+  // A box keeps every key (its own file keys included); then Tab, then the menus' keys; a key
+  // on the page's header and panels is theirs, but for Undo and Redo; any other goes to the
+  // game.
+  function onKeyDown(event) {
+    if (boxOpen() || !menus.built()) return;
+    if (event.key === "Tab" && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      if (tab(event)) event.preventDefault();
+      return;
+    }
+    if (menus.key(event)) return;
+    if (shortcut(event)) return;
+    if (event.target.closest && event.target.closest(kPageControls)) return;
+    // While a replay holds the input, the player's keys are the replay's own controls.
+    if (held !== null) {
+      if (!event.ctrlKey && !event.altKey && !event.metaKey && held.keys(event.code)) {
+        event.preventDefault();
+      }
+      return;
+    }
+    const code = keyCode(event.code, event.key);
+    if (code === null || !mayTake(null)) return;
+    // Browser shortcuts (with Control or Meta, and the function keys) still work as well.
+    if (!event.ctrlKey && !event.metaKey && !/^F[0-9]+$/.test(event.code)) event.preventDefault();
+    key(code);
+  }
+
+  function onPointerDown(event) {
+    if (event.button > 2) return;
+    if (menus.anyOpen()) {
+      // The press that closes a menu goes no further, as on the desktop.
+      menus.close();
+      return;
+    }
+    if (event.target !== canvas) return;
+    pressed = event.pointerId;
+    canvas.setPointerCapture(event.pointerId);
+  }
+
+  function onPointerUp(event) {
+    if (pressed !== event.pointerId) return;
+    pressed = null;
+    if (event.button > 2) return;
+    const at = form.pictureAt(event.clientX, event.clientY);
+    release(at.x, at.y, event.button);
+  }
+
   window.addEventListener("keydown", onKeyDown);
   document.addEventListener("pointerdown", onPointerDown);
   canvas.addEventListener("pointerup", onPointerUp);

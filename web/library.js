@@ -155,6 +155,42 @@ mergeInto(LibraryManager.library, {
     return size;
   },
 
+  // void tovalen_status(const char* json);
+  // The play layer's status after each event (play/Status.h as JSON), for web/play.js.
+  tovalen_status: function (json) {
+    Module.services.status(UTF8ToString(json));
+  },
+
+  // void tovalen_record_load(const std::uint8_t* level, int length);
+  // Asks the player's record for the level's entry; the page answers later, through
+  // tovalen_record_loaded.
+  tovalen_record_load: function (level, length) {
+    Module.services.recordLoad(HEAPU8.slice(level, level + length));
+  },
+
+  // void tovalen_record_keep(const std::uint8_t* level, int length, const char* best,
+  //                          const char* bestUnhelped);
+  // Keeps the level's entry: its best win and best unhelped win in link letters, 0 for none.
+  tovalen_record_keep: function (level, length, best, bestUnhelped) {
+    Module.services.recordKeep(HEAPU8.slice(level, level + length),
+                               best === 0 ? null : UTF8ToString(best),
+                               bestUnhelped === 0 ? null : UTF8ToString(bestUnhelped));
+  },
+
+  // void tovalen_solve(double id, int purpose, const std::uint8_t* level, int length,
+  //                    const char* name);
+  // Starts a search of the level in the checker's worker: purpose 0 the player's check, 1 a
+  // hint. The page answers later through tovalen_solved_begin ... tovalen_solved_end.
+  tovalen_solve: function (id, purpose, level, length, name) {
+    Module.services.solve(id, purpose, HEAPU8.slice(level, level + length), UTF8ToString(name));
+  },
+
+  // void tovalen_unsolve(double id);
+  // Ends the search with this id, waiting or under way; no answer comes for it.
+  tovalen_unsolve: function (id) {
+    Module.services.unsolve(id);
+  },
+
   // void tovalen_check_progress(double states);
   // The checker's worker posts the states found so far.
   tovalen_check_progress: function (states) {

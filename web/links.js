@@ -108,8 +108,10 @@ let form = null;
 let message = null;
 let say = null;
 let letters = null;
-// Told after each link opened: opened(keys), keys the win it carries when its level loaded,
-// else null.
+// The number of the levels opened so far (the play layer's status.opened).
+let opens = () => 0;
+// Told after each link opened, in the game's queue: opened(loaded, keys), loaded whether its
+// level was loaded, keys the win it carries (null for none).
 const listeners = [];
 
 async function openLink(code) {
@@ -139,10 +141,10 @@ async function openAddress() {
     await message("The link's key presses are damaged: " + problem, true);
     return;
   }
-  const before = game.restartPoint();
+  const before = opens();
   await openLink(link.code);
-  const loaded = game.restartPoint() !== before;
-  for (const listener of listeners) listener(loaded ? link.keys : null);
+  const loaded = opens() !== before;
+  for (const listener of listeners) listener(loaded, link.keys);
 }
 
 // The level file's bytes as a link, with the key presses of a win when there are any.
@@ -197,7 +199,7 @@ async function copyLink() {
 }
 
 export function createLinks(parts) {
-  ({ game, form, message, say } = parts);
+  ({ game, form, message, say, opens } = parts);
   letters = linkLetters(form.turnKeys);
   return {
     letters,

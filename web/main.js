@@ -1,9 +1,12 @@
 // The page's entry: creates its parts, hands each what it needs, and starts the game. Each part
 // is a module of its own: the game (game.js), the form on the page (form.js), the boxes
 // (boxes.js), the file dialogs (dialogs.js), links (links.js), menus (menus.js), input
-// (input.js), layout (layout.js), touch (touch.js), storage (storage.js), the check panel
-// (checker.js), the levels panel (levels.js) with the player's record (record.js), and the
-// offline copy with its updates (updates.js).
+// (input.js), layout (layout.js), touch (touch.js), storage (storage.js), the play layer's side
+// (play.js: the session's status and verbs) with the header's Undo, Redo, Hint and key counter
+// (header.js) and the replay's pace (replay.js), the page's searches (searches.js), the check
+// panel (checker.js), the hints (hints.js), the path layer over the picture (overlay.js), the
+// levels panel (levels.js) with the player's record (record.js), and the offline copy with its
+// updates (updates.js). Each element of the page is handed here to the one module that owns it.
 //
 // The modules imported here are those the game's first box waits for (index.html preloads
 // them); the others are asked for once the first box is up, and made into the page's parts
@@ -14,16 +17,22 @@ import { createForm } from "./form.js";
 import * as game from "./game.js";
 import * as layout from "./layout.js";
 import * as menus from "./menus.js";
+import { createPlay } from "./play.js";
 import * as updates from "./updates.js";
 
 const laterModules = () => Promise.all([
   import("./checker.js"), import("./dialogs.js"), import("./input.js"), import("./levels.js"),
   import("./links.js"), import("./record.js"), import("./storage.js"), import("./touch.js"),
-]).then(([checker, dialogs, input, levels, links, record, storage, touch]) => ({
-  createCheckPanel: checker.createCheckPanel, createDialogs: dialogs.createDialogs,
-  createInput: input.createInput, keyCode: input.keyCode, createLevelsPanel: levels.start,
-  createLinks: links.createLinks, createRecord: record.start, storage,
-  createTouch: touch.createTouch,
+  import("./header.js"), import("./replay.js"), import("./searches.js"), import("./hints.js"),
+  import("./overlay.js"),
+]).then(([checker, dialogs, input, levels, links, record, storage, touch, header, replay,
+          searches, hints, overlay]) => ({
+  createCheckPanel: checker.createCheckPanel, createSearches: searches.createSearches,
+  createHints: hints.createHints, createOverlay: overlay.createOverlay,
+  createDialogs: dialogs.createDialogs, createInput: input.createInput, keyCode: input.keyCode,
+  createLevelsPanel: levels.start, createLinks: links.createLinks, createRecord: record.start,
+  storage, createTouch: touch.createTouch, createPlayHeader: header.createPlayHeader,
+  createReplay: replay.createReplay,
 }));
 
 const status = document.getElementById("PageStatus");
@@ -57,27 +66,112 @@ function problem(text) {
   }
 }
 
-// The parts of the page the first box needs, made from the form's description.
+// The parts of the page the first box needs, made from the form's description: the play
+// layer's side among them, which takes the session's status from the game's first event on.
 function createFirstParts(form) {
-  return { view: createForm(form), boxes: createBoxes(form.inputLimit, menus.close) };
+  return { view: createForm(form), boxes: createBoxes(form.inputLimit, menus.close),
+           play: createPlay(game) };
 }
 
+const element = (id) => document.getElementById(id);
+
 // The other parts, from the modules fetched meanwhile.
-function createParts(modules, game, form, { view, boxes }) {
+function createParts(modules, game, form, { view, boxes, play }) {
   const dialogs = modules.createDialogs({ files: game.files, form, say, before: menus.close });
-  const input = modules.createInput({ game, menus, form: view });
+  const input = modules.createInput({ game, menus, form: view, play });
   const message = (text, error) => boxes.message(form.title, text, error);
-  const links = modules.createLinks({ game, form, message, say });
-  const panel = modules.createCheckPanel({ game, input, links, form, view,
-                                           openedName: dialogs.openedName });
-  return { view, boxes, dialogs, input, links, panel };
+  const opens = () => play.status()?.opened ?? 0;
+  const links = modules.createLinks({ game, form, message, say, opens });
+  const searches = modules.createSearches();
+  const overlay = modules.createOverlay({ form, client: element("Client"),
+                                          toggle: element("PathSwitch") });
+  modules.createPlayHeader({
+    buttons: { undo: element("Undo"), redo: element("Redo"), hint: element("Hint") },
+    counter: element("KeyCount"), play,
+  });
+  const replay = modules.createReplay({
+    play, input, view, form: element("MainScr"), line: element("WatchStatus"),
+    buttons: { pause: element("PauseWatch"), step: element("StepWatch"), stop: element("StopWatch") },
+  });
+  const panel = modules.createCheckPanel({
+    play, links,
+    controls: {
+      check: element("CheckLevel"), restart: element("Restart"), copyWin: element("CopyWin"),
+      cancel: element("CancelCheck"), watch: element("Watch"), watchSafest: element("WatchSafest"),
+      showReport: element("ShowReport"), closeReport: element("CloseReport"),
+    },
+    panel: element("CheckReportPanel"), checkStatus: element("CheckStatus"),
+    report: element("CheckReport"), overlay,
+  });
+  const hints = modules.createHints({ panel: element("HintPanel"), play, letters: links.letters,
+                                      overlay });
+  nameLevels(game, input, links, dialogs, play);
+  return { view, boxes, dialogs, input, links, panel, hints, play, searches, replay };
+}
+
+// The session names each level the page opens for its reports: the file's name when Load or
+// the levels panel opened it, "the link's level" for a link's; a link's win is offered to it as
+// the check's found win.
+function nameLevels(game, input, links, dialogs, play) {
+  let named = 0;
+  input.subscribe((kind, value) => {
+    const opened = play.status()?.opened ?? 0;
+    if (opened === named) return;
+    named = opened;
+    const name = (kind === "menu" && value === "Load1") || kind === "open" ? dialogs.openedName()
+                                                                           : null;
+    if (name !== null) game.nameLevel(name);
+  });
+  links.opened((loaded, keys) => {
+    if (!loaded) return;
+    named = play.status()?.opened ?? 0;
+    game.nameLevel("the link's level");
+    if (keys !== null) play.offerWin(keys);
+  });
+}
+
+// The levels panel's shortest-win search (kind "shortest"), one at a time: a promise of
+// {keys, known, lost, safest}, refused when stopped or failed.
+function shortestWins(searches) {
+  let request = null;
+  let refuse = null;
+  const stop = () => {
+    if (request !== null) searches.stop(request);
+    request = null;
+    refuse?.(new Error("the search was stopped"));
+    refuse = null;
+  };
+  const find = (bytes) => {
+    stop();
+    return new Promise((resolve, reject) => {
+      refuse = reject;
+      const asked = searches.run("shortest", { bytes, name: "level.txt" }, {
+        progress: () => {},
+        done: (verdicts) => {
+          if (request === asked) request = refuse = null;
+          const shortest = verdicts.shortest;
+          const safest = verdicts.safest;
+          resolve({ keys: shortest?.keys ?? null, known: verdicts.shortestKnown,
+                    lost: shortest?.livesLost ?? 0,
+                    safest: safest && safest.keys !== shortest?.keys ? safest.keys.length : null });
+        },
+        failed: (message) => {
+          if (request === asked) request = refuse = null;
+          reject(new Error(message));
+        },
+      });
+      request = asked;
+    });
+  };
+  return { find, stop };
 }
 
 // The page's side of the game's services (web/library.js calls them). The file dialogs and the
 // storage wait for the parts made after the first box (the start-up shows neither).
-function services(game, { view, boxes }, parts) {
+function services(game, { view, boxes, play }, parts) {
   const ofDialogs = (name) => async (...args) => (await parts).dialogs[name](...args);
   return {
+    ...play.services,
     message: boxes.message, input: boxes.input, confirm: boxes.confirm,
     open: ofDialogs("open"), save: ofDialogs("save"), stored: ofDialogs("stored"),
     store: ofDialogs("store"),
@@ -107,10 +201,10 @@ async function writeShippedLevels(game, form) {
 
 // The levels panel, given what it asks of the page: the shipped levels as the game has them,
 // the saved ones from the storage, a level opened through the input as Load opens it, a best
-// win replayed by the check panel, and the shortest wins from the check panel's checker. The
-// check panel tells it of each new try and each win that counts.
+// win replayed by the play layer, and the shortest wins from the page's searches. The play
+// layer tells it of each new try and each win that counts.
 function levelsPanel({ createLevelsPanel, createRecord, storage }, game, form,
-                     { dialogs, input, links, panel }) {
+                     { dialogs, input, links, play, searches }) {
   const shipped = async () => {
     const levels = [];
     for (const name of await shippedNames()) {
@@ -134,24 +228,29 @@ function levelsPanel({ createLevelsPanel, createRecord, storage }, game, form,
       dialogs.placeForLoading(bytes);
     }) !== null;
   };
-  const levels = createLevelsPanel({
-    button: document.getElementById("LevelsButton"),
-    panel: document.getElementById("LevelsPanel"),
-    record: createRecord({ transact: storage.transactIn, deleteDatabase: storage.deleteDatabase,
-                           linkable: (keys) => links.letters.problem(keys) === null }),
+  const record = createRecord({ transact: storage.transactIn, deleteDatabase: storage.deleteDatabase,
+                                linkable: (keys) => links.letters.problem(keys) === null });
+  play.connect({ record, searches });
+  const shortest = shortestWins(searches);
+  createLevelsPanel({
+    button: element("LevelsButton"),
+    panel: element("LevelsPanel"),
+    record,
     ready: game.running,
     shipped,
     saved: storage.names,
     readSaved: storage.read,
     open,
-    watch: panel.watchWin,
-    shortestWin: panel.shortestWin,
-    stopShortest: panel.stopShortest,
+    watch: (bytes, keys) => {
+      if (links.letters.problem(keys) === null) play.watch(bytes, keys);
+    },
+    shortestWin: shortest.find,
+    stopShortest: shortest.stop,
     copyWinLink: async (bytes, keys) => links.showLink(await links.levelLink(bytes, keys)),
     status: say,
     reason: storage.reason,
+    play,
   });
-  panel.subscribe(levels);
 }
 
 // The ways into the page from outside it, for the browser tests (they import this module under
@@ -161,13 +260,17 @@ function levelsPanel({ createLevelsPanel, createRecord, storage }, game, form,
 export const gameFile = (path) => game.files.read(path);
 export const levelNow = () => game.levelBytes(linkFolder + "/now.txt");
 export const gameMemory = () => game.memoryBytes();
+// The play layer's last status (play/Status.h as the page has it), or null before the first.
+export const playStatus = () => firstParts?.play.status() ?? null;
 let linkFolder = "";
+let firstParts = null;
 
 async function start(offline) {
   const form = await game.load({ stopped: (error) => say("The game stopped: " + error),
                                  failed: cannotStart });
   linkFolder = form.folders.link;
   const first = createFirstParts(form);
+  firstParts = first;
   layout.start(form);
   for (const folder of Object.values(form.folders)) game.files.makeFolders(folder);
   let partsMade = null;
@@ -196,7 +299,7 @@ async function start(offline) {
   // A new address during a replay stops the replay first, so that the rest of its keys are
   // never played on the new link's level.
   window.addEventListener("hashchange", async () => {
-    await parts.panel.stopWatch();
+    await parts.replay.stop();
     parts.links.openAddress();
   });
   // The program holds its tiles and has written them into the game's files as it started; the
@@ -207,12 +310,12 @@ async function start(offline) {
     shown,
     pictures.then((pairs) => {
       menus.build(form, parts.input.menu, new Map(pairs), parts.view.canvas);
-      createTouch(document.getElementById("Client"), parts.view.canvas, {
+      parts.hints.usePad(createTouch(document.getElementById("Client"), parts.view.canvas, {
         press: (code) => parts.input.key(keyCode(code)) !== null,
         idle: game.idle,
         version: game.version,
         showPad: layout.showPad,
-      });
+      }));
     }),
     writeShippedLevels(game, form),
     storage.start(),
@@ -227,7 +330,6 @@ async function start(offline) {
   game.started();
   parts.view.showVersion(game.version());
   copyLink.disabled = !game.running();
-  parts.panel.started();
   await parts.links.openAddress();
   document.body.dataset.ready = "true";
 }

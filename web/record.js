@@ -1,7 +1,8 @@
 // The player's record of the levels, kept in this browser apart from the saved levels: for each
-// level, whether the player has won it, the fewest key presses of a win, that win's keys (as a
-// link's letters, for "Watch my best"), and the length of the level's shortest win once the
-// checker has found it in full. A level is known by its content (a SHA-256 digest of the level
+// level, the play layer's entry (play/Record.h: the best win and the best win no hint helped, as
+// a link's letters, for "Watch my best"; the rule of what a win changes is the layer's), and the
+// levels panel's own: the length of the level's shortest win once the checker has found it in
+// full, the lives that win loses, and the length of the safest win when it is another. A level is known by its content (a SHA-256 digest of the level
 // file as Save writes it), never by its name: a level changed in the editor is another level.
 //
 // The record keeps at most kMostLevels levels; each write makes its level the newest, and the
@@ -17,7 +18,8 @@
 // kMostDrops of each kind a call, and then reads no more than the kMostLevels newest entries.
 // Clear deletes the database whole, in one request.
 //
-// start({ transact, deleteDatabase, linkable }) gives the record's calls; transact(database,
+// start({ transact, deleteDatabase, linkable }) gives the record's calls, each record's state its
+// own; transact(database,
 // store, mode, work, schema) is the page's storage transaction (web/storage.js), which settles
 // once the transaction has ended, deleteDatabase(database) deletes a database whole, and
 // linkable(keys) says whether keys are a win link's letters (the turn keys' letters as the core
@@ -27,12 +29,18 @@
 //
 //   key(bytes)                 the level's name in the record (a promise of hex text)
 //   all()                      every level's entry: a Map from key to
-//                              {won, best, keys, shortest}
-//   won(bytes, keys)           records a win of the level in those link letters:
-//                              {before, after}, its entry before and after (before null)
-//   keepShortest(bytes, length) the shortest win's length from a search that ran to its end, -1
-//                              when no win exists
+//                              {best, bestUnhelped, shortest, shortestLost, safest}
+//   entry(bytes)               the play layer's entry of the level: {best, bestUnhelped}, each
+//                              a win's letters or null
+//   keep(bytes, {best, bestUnhelped})  keeps the play layer's entry of the level
+//   keepShortest(bytes, {length, lost, safest})  the shortest win's length from a search that
+//                              ran to its end (-1 when no win exists), the lives it loses, and
+//                              the safest win's length when it is another (else null)
 //   clear()                    forgets everything
+//
+// An entry is stored as the page kept it before hints were given: won, best (the best win's
+// length) and keys (its letters), with unhelped, the best unhelped win's letters ("" for none);
+// an entry without unhelped was kept before any win could be helped, so its best is unhelped.
 
 import { kMostLinkKeys as kMostKeys } from "./links.js";
 
@@ -44,7 +52,8 @@ const kLevelIndex = "level";
 // The record as the page kept it before: one store keyed by the level's digest, its entries
 // with an order of their own, and a shortest win kept whether or not its search had ended.
 const kOldStore = "levels";
-const kSchema = { version: 2, upgrade };
+const schema = (linkable) => ({ version: 2, upgrade: (db, transaction) =>
+  upgrade(db, transaction, linkable) });
 // The highest order: far below where a number loses whole numbers (2 ** 53).
 const kMostOrder = 2 ** 52;
 // The most entries of each kind one call drops: a record made far larger than the cap shrinks
@@ -55,14 +64,9 @@ const kMostDrops = 5000;
 // this module).
 const orders = () => IDBKeyRange.bound(1, kMostOrder);
 
-// The page's storage calls and its test of a win's letters, given once by start.
-let transact = null;
-let deleteDatabase = null;
-let linkable = () => false;
-
 // An entry as the storage holds it, or null when it is not one (the storage is the browser's,
 // and anything may have been written to it).
-function entryOf(value) {
+function entryOf(value, linkable) {
   if (value === null || typeof value !== "object" || typeof value.level !== "string" ||
       !/^[0-9a-f]{64}$/.test(value.level)) {
     return null;
@@ -72,13 +76,31 @@ function entryOf(value) {
               value.keys.length === value.best && count(value.best) && value.best > 0;
   const shortest = Number.isInteger(value.shortest) && value.shortest >= -1 &&
                    value.shortest <= kMostKeys ? value.shortest : null;
+  const unhelped = !won ? "" : value.unhelped === undefined ? value.keys
+    : typeof value.unhelped === "string" && (value.unhelped === "" || linkable(value.unhelped))
+      ? value.unhelped : "";
+  const length = (number) => (count(number) ? number : null);
   return {
     level: value.level,
     won,
     best: won ? value.best : 0,
     keys: won ? value.keys : "",
+    unhelped,
     shortest,
+    shortestLost: shortest !== null && shortest >= 0 ? length(value.shortestLost) : null,
+    safest: shortest !== null && shortest >= 0 ? length(value.safest) : null,
     order: value.order,
+  };
+}
+
+// An entry as the record's callers see it.
+function shownEntry(entry) {
+  return {
+    best: entry.won ? entry.keys : null,
+    bestUnhelped: entry.won && entry.unhelped !== "" ? entry.unhelped : null,
+    shortest: entry.shortest,
+    shortestLost: entry.shortestLost,
+    safest: entry.safest,
   };
 }
 
@@ -87,7 +109,7 @@ function entryOf(value) {
 // shortest wins are left out, to be searched again: that record kept -1 for a search that
 // stopped at its bounds as for a level no win exists for, and cannot tell which. A store
 // larger than the cap is no record the page kept: none of it is taken, and it is left unread.
-function upgrade(db, transaction) {
+function upgrade(db, transaction, linkable) {
   const store = db.createObjectStore(kStore, { keyPath: "order" });
   store.createIndex(kLevelIndex, "level", { unique: true });
   if (!db.objectStoreNames.contains(kOldStore)) return;
@@ -110,7 +132,7 @@ function upgrade(db, transaction) {
       db.deleteObjectStore(kOldStore);
       const taken = values.result.map((value, at) => {
         const entry = value !== null && typeof value === "object" && value.level === keys.result[at]
-          ? entryOf(value) : null;
+          ? entryOf(value, linkable) : null;
         const order = entry !== null && Number.isFinite(value.order) ? value.order : 0;
         return entry === null ? null : { ...entry, shortest: null, order };
       }).filter((entry) => entry !== null).sort((a, b) => a.order - b.order).slice(-kMostLevels);
@@ -122,21 +144,6 @@ function upgrade(db, transaction) {
 async function key(bytes) {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
   return Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
-}
-
-// Runs work(store) in one transaction on the record's store, once the store is known to be the
-// record's: a store or index made otherwise (by anything else on this site) fails the call
-// until Clear deletes it.
-function run(mode, work) {
-  return transact(kDatabase, kStore, mode, (store) => {
-    const index = store.index(kLevelIndex);
-    if (store.keyPath !== "order" || store.autoIncrement || index.keyPath !== "level" ||
-        !index.unique) {
-      throw new DOMException("The record in this browser is not one this page keeps: " +
-                             "Clear my record starts it afresh.", "DataError");
-    }
-    return work(store);
-  }, kSchema);
 }
 
 // The part of range below key: for a range that has a lower bound, from it.
@@ -222,25 +229,7 @@ function renumber(store, then) {
   });
 }
 
-// Changes the level's entry in one transaction: change(entry) gives the entry to keep, from
-// the one kept (a fresh one when there is none). The level becomes the newest, and the oldest
-// levels beyond the most the record keeps are dropped.
-async function update(bytes, change) {
-  const level = await key(bytes);
-  // A request refused inside the transaction's own callback aborts it; the refusal, not the
-  // abort, is the failure to report.
-  let refusal = null;
-  try {
-    return await run("readwrite", (store) => modify(store, level, change, (error) => {
-      refusal = error;
-      store.transaction.abort();
-    }));
-  } catch (error) {
-    throw refusal ?? error;
-  }
-}
-
-function modify(store, level, change, refuse) {
+function modify(store, level, change, refuse, linkable) {
   const made = { result: null };
   const guarded = (step) => (...values) => {
     try {
@@ -253,9 +242,10 @@ function modify(store, level, change, refuse) {
     const found = store.index(kLevelIndex).get(level);
     found.onsuccess = guarded(() => {
       const value = found.result;
-      const kept = value === undefined ? null : entryOf(value);
+      const kept = value === undefined ? null : entryOf(value, linkable);
       if (value !== undefined) store.delete(value.order);
-      const fresh = { level, won: false, best: 0, keys: "", shortest: null };
+      const fresh = { level, won: false, best: 0, keys: "", unhelped: "", shortest: null,
+                      shortestLost: null, safest: null };
       const after = change(kept === null ? fresh : { ...kept });
       const keep = guarded((order) => {
         const next = Math.floor(order) + 1;
@@ -274,44 +264,95 @@ function modify(store, level, change, refuse) {
   return made;
 }
 
-function all() {
-  return run("readwrite", (store) => {
-    const made = { result: new Map() };
-    trim(store, kMostLevels, () => newest(store, (values) => {
-      for (const entry of values.map(entryOf)) {
-        if (entry !== null) made.result.set(entry.level, entry);
-      }
-    }));
-    return made;
-  });
-}
-
-function won(bytes, keys) {
-  if (keys.length === 0 || !linkable(keys)) {
-    return Promise.reject(new Error("the win's keys are not a link's letters"));
-  }
-  return update(bytes, (entry) => {
-    if (!entry.won || keys.length < entry.best) {
-      entry.won = true;
-      entry.best = keys.length;
-      entry.keys = keys;
-    }
-    return entry;
-  });
-}
-
-function keepShortest(bytes, length) {
-  return update(bytes, (entry) => {
-    entry.shortest = length;
-    return entry;
-  });
-}
-
-function clear() {
-  return deleteDatabase(kDatabase);
-}
-
 export function start(storage) {
-  ({ transact, deleteDatabase, linkable } = storage);
-  return { key, all, won, keepShortest, clear };
+  // The page's storage calls and its test of a win's letters.
+  const { transact, deleteDatabase, linkable } = storage;
+
+  // Runs work(store) in one transaction on the record's store, once the store is known to be the
+  // record's: a store or index made otherwise (by anything else on this site) fails the call
+  // until Clear deletes it.
+  function run(mode, work) {
+    return transact(kDatabase, kStore, mode, (store) => {
+      const index = store.index(kLevelIndex);
+      if (store.keyPath !== "order" || store.autoIncrement || index.keyPath !== "level" ||
+          !index.unique) {
+        throw new DOMException("The record in this browser is not one this page keeps: " +
+                               "Clear my record starts it afresh.", "DataError");
+      }
+      return work(store);
+    }, schema(linkable));
+  }
+
+  // Changes the level's entry in one transaction: change(entry) gives the entry to keep, from
+  // the one kept (a fresh one when there is none). The level becomes the newest, and the oldest
+  // levels beyond the most the record keeps are dropped.
+  async function update(bytes, change) {
+    const level = await key(bytes);
+    // A request refused inside the transaction's own callback aborts it; the refusal, not the
+    // abort, is the failure to report.
+    let refusal = null;
+    try {
+      return await run("readwrite", (store) => modify(store, level, change, (error) => {
+        refusal = error;
+        store.transaction.abort();
+      }, linkable));
+    } catch (error) {
+      throw refusal ?? error;
+    }
+  }
+
+  function all() {
+    return run("readwrite", (store) => {
+      const made = { result: new Map() };
+      trim(store, kMostLevels, () => newest(store, (values) => {
+        for (const entry of values.map((value) => entryOf(value, linkable))) {
+          if (entry !== null) made.result.set(entry.level, shownEntry(entry));
+        }
+      }));
+      return made;
+    });
+  }
+
+  async function entry(bytes) {
+    const level = await key(bytes);
+    return run("readonly", (store) => {
+      const made = { result: { best: null, bestUnhelped: null } };
+      const found = store.index(kLevelIndex).get(level);
+      found.onsuccess = () => {
+        const kept = found.result === undefined ? null : entryOf(found.result, linkable);
+        if (kept !== null) made.result = shownEntry(kept);
+      };
+      return made;
+    });
+  }
+
+  // The play layer's entry: its best win, and its best unhelped win (null for none).
+  function keep(bytes, { best, bestUnhelped }) {
+    const usable = (keys) => keys === null || (keys.length > 0 && linkable(keys));
+    if (best === null || !usable(best) || !usable(bestUnhelped)) {
+      return Promise.reject(new Error("the win's keys are not a link's letters"));
+    }
+    return update(bytes, (entry) => {
+      entry.won = true;
+      entry.best = best.length;
+      entry.keys = best;
+      entry.unhelped = bestUnhelped ?? "";
+      return entry;
+    });
+  }
+
+  function keepShortest(bytes, { length, lost = null, safest = null }) {
+    return update(bytes, (entry) => {
+      entry.shortest = length;
+      entry.shortestLost = lost;
+      entry.safest = safest;
+      return entry;
+    });
+  }
+
+  function clear() {
+    return deleteDatabase(kDatabase);
+  }
+
+  return { key, all, entry, keep, keepShortest, clear };
 }
