@@ -7,7 +7,7 @@
 // The report: a headline a player can read ("Winnable: shortest win 47 keys, no life lost"), the
 // problems the checker found, each marked on the field (web/overlay.js), the command-line tool's
 // lines as they are behind "Details", and Watch and "Watch the safest" for the wins it found,
-// whose paths the path layer draws. A report belongs to the level it was asked on: once a new
+// whose paths the path layer draws while the report is open. A report belongs to the level it was asked on: once a new
 // level is opened the report closes, and nothing of it (Watch, the win's link, its paths) acts
 // on the new level.
 //
@@ -113,6 +113,7 @@ export function createCheckPanel({ controls, panel, checkStatus, report, play, l
     panel.hidden = !shown;
     controls.showReport.disabled = shown || currentCheck() === null;
     controls.showReport.setAttribute("aria-expanded", String(shown));
+    drawReport();
   }
 
   function showReport(check) {
@@ -138,9 +139,11 @@ export function createCheckPanel({ controls, panel, checkStatus, report, play, l
     details.open = false;
   }
 
-  // The check's paths and its problems' cells on the field, while the check is the level's.
-  function drawReport(check) {
-    if (check === null || !["done", "linked"].includes(check.state)) {
+  // The check's paths and its problems' cells on the field, while its report is open (closed, it
+  // leaves the field to the player and the hints).
+  function drawReport() {
+    const check = currentCheck();
+    if (check === null || panel.hidden || !["done", "linked"].includes(check.state)) {
       overlay.set("report", null);
       return;
     }
@@ -182,7 +185,7 @@ export function createCheckPanel({ controls, panel, checkStatus, report, play, l
                                         ? "failed" : "done" }[check.state];
     }
     showReport(check);
-    drawReport(check);
+    drawReport();
 
     const found = check !== null && ["done", "linked"].includes(check.state) ? check.result : null;
     const watching = next.replay !== null;

@@ -130,7 +130,7 @@ test("a new level closes the old report: its Watch, its win's link and its paths
     // A press that reaches a hidden Watch (a click already under way) asks nothing.
     await page.evaluate(() => document.getElementById("Watch").click());
     assert.deepEqual(await calls(page), [], what);
-    assert.equal(await page.evaluate(() => document.body.dataset.check), "none", what);
+    assert.equal(await page.evaluate(() => document.body.dataset.check ?? null), null, what);
   }
   // The new level's own check shows again.
   await push(page, status({ opened: 2, check: { ...checked, state: "searching" }, can }));
@@ -183,6 +183,11 @@ test("the path layer lies on the picture at every size and its switch hides it, 
   assert.equal(await text(page, "#PathSwitch"), "Hide path");
   assert.deepEqual(await shot(), withLayer);
   assert.equal(firstDifference(await canvasPixels(page), before), null, "with the layer on again");
+  // The report's drawing is there while the report is open.
+  await page.locator("#CloseReport").click();
+  assert.deepEqual((await page.evaluate(layerDrawn)).drawings, {});
+  await page.locator("#ShowReport").click();
+  assert.equal((await page.evaluate(layerDrawn)).drawings.report.paths.length, 1);
 });
 
 test("a hint's three steps: the keys to win, the next key lit on the pad and marked, the whole path with Watch; and no win from here names the key to go back to", async () => {
