@@ -3,9 +3,9 @@
 // boxes, a shipped level won with the native runner's pixels, the editor's pop-up, placing and
 // Save and Load through the page's dialogs, a link in a fresh profile, two tabs saving, the
 // check's report and Watch, what a check checks and where Restart goes, a replay that hands the
-// game back, a phone-sized screen that the window and its boxes fit; and on the check panel's
-// own page, an old level's report closed by a new one, the path layer leaving the game's picture
-// as it is, and a hint's three steps.
+// game back, a phone-sized screen that the window and its boxes fit, an old level's report
+// closed by a new one, the path layer leaving the game's picture as it is, and a hint's three
+// steps with the "no win from here" step's key.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -17,12 +17,9 @@ import {
   answer, box, canvasPixels, centre, dismiss, fill, openEngine, picturePoint, press,
   settle, startAs, text, waitFor,
 } from "./engines.mjs";
+import { layerDrawn } from "./report-support.mjs";
 import {
-  doneCheck, fixtureSite, hint, kFirstShotWin, layerDrawn, pathOf, shipOf, status, verdicts,
-} from "./report-support.mjs";
-import {
-  bmpPixels, firstDifference, kDesktop, replayEndOrBox, root, runNative, transcriptBoxes,
-  transcriptLabel,
+  bmpPixels, firstDifference, replayEndOrBox, root, runNative, transcriptBoxes, transcriptLabel,
 } from "./support.mjs";
 
 let browser;
@@ -559,69 +556,73 @@ test("the service worker keeps the site: with the server gone, a reload starts a
   }
 });
 
-// The check panel, the hints and the path layer, on the build's page with a stand-in for the
-// play layer that the test drives (report-page.js): one engine for the three tests, opened by
-// the first of them.
-let fixture = null;
-after(async () => {
-  await fixture?.engine.close();
-  fixture?.site.remove();
-});
-
+// The check panel, the hints and the path layer on 01-first-shot, opened from a link.
 const firstShot = readFileSync(join(root, "Levels", "01-first-shot.txt"));
-const firstShotPath = pathOf(shipOf(firstShot), kFirstShotWin);
 
-// A tab of the stand-in, started in the game version, with 01-first-shot opened.
-async function fixtureTab() {
-  if (fixture === null) {
-    const site = fixtureSite();
-    fixture = { site, engine: await openEngine(kDesktop, site.folder) };
-  }
-  const tab = await fixture.engine.tab("?seed=3");
+// Each address is new, so that the page loads afresh rather than only following the link.
+let firstShotTabs = 0;
+async function firstShotTab() {
+  const tab = await browser.tab(`?seed=5&tab=${++firstShotTabs}${levelLink(firstShot)}`);
   await startAs(tab, 1);
-  await tab.evaluate((bytes) => window.tovalenFixture.open(bytes), Array.from(firstShot));
-  await waitFor(tab, () => document.body.dataset.busy === "false");
   return tab;
 }
 
-const pushStatus = (tab, pushed) => tab.evaluate((given) => window.tovalenFixture.push(given),
-                                                 pushed);
-const fixtureCalls = (tab) => tab.evaluate(() => window.tovalenFixture.calls.splice(0));
 const shownNow = (tab, id) => tab.evaluate((name) => {
   const found = document.getElementById(name);
   return found.getClientRects().length > 0 && getComputedStyle(found).visibility !== "hidden";
 }, id);
-const kCanAll = { undo: true, redo: false, restart: true, hint: true, check: true, watch: true };
-const firstShotCheck = doneCheck("01-first-shot.txt", verdicts({
-  verdict: "winnable", shortestKnown: true, shortest: { keys: kFirstShotWin, livesLost: 0 },
-  lines: ["level.txt: winnable"] }), { shortestPath: firstShotPath });
+
+// Presses Check and waits for the report.
+async function checked(tab) {
+  await press(tab, "#CheckLevel");
+  await waitFor(tab, () => document.body.dataset.check === "done", undefined,
+                { timeout: 60000, what: "the check's report" });
+}
+
+// Presses Hint and waits for its step: the hint's words.
+async function hinted(tab) {
+  const before = await tab.evaluate(() => document.getElementById("HintText").textContent);
+  await press(tab, "#Hint");
+  await waitFor(tab, (words) => document.body.dataset.hint !== "searching" &&
+                                document.body.dataset.busy === "false" &&
+                                document.getElementById("HintText").textContent !== words,
+                before, { timeout: 60000, what: "the hint's next step" });
+  return text(tab, "#HintText");
+}
 
 test("a new level closes the old report, and its Watch and win's link no longer act", async () => {
-  const tab = await fixtureTab();
-  await pushStatus(tab, status({ check: { ...firstShotCheck, state: "searching" }, can: kCanAll }));
-  await pushStatus(tab, status({ check: firstShotCheck, can: kCanAll }));
+  const tab = await firstShotTab();
+  await checked(tab);
   assert.equal(await text(tab, "#CheckStatus"), "Winnable: shortest win 17 keys, no life lost");
+  assert.equal(await text(tab, "#CheckWhat"), "the link's level, as opened");
   assert.equal(await shownNow(tab, "Watch"), true);
-  await press(tab, "#Watch");
-  assert.deepEqual(await fixtureCalls(tab), [["watchFound", false]]);
-  await pushStatus(tab, status({ opened: 2, check: firstShotCheck, can: kCanAll }));
-  assert.equal(await shownNow(tab, "CheckReportPanel"), false);
+  assert.equal(await tab.evaluate(() => document.getElementById("CopyWin").disabled), false);
+  await tab.evaluate((hash) => {
+    location.hash = hash;
+  }, levelLink(readFileSync(join(root, "Levels", "04-guard-duty.txt"))));
+  await waitFor(tab, () => document.getElementById("CheckReportPanel").hidden &&
+                           document.body.dataset.busy === "false", undefined,
+                { what: "the old report closed" });
   assert.equal(await shownNow(tab, "Watch"), false);
+  assert.equal(await tab.evaluate(() => document.getElementById("ShowReport").disabled), true);
   assert.equal(await tab.evaluate(() => document.getElementById("CopyWin").disabled), true);
   assert.deepEqual((await tab.evaluate(layerDrawn)).drawings, {});
+  // A press that reaches the old Watch (one under way as the level changed) plays nothing.
   await tab.evaluate(() => document.getElementById("Watch").click());
-  assert.deepEqual(await fixtureCalls(tab), []);
-  assert.deepEqual(fixture.engine.errors.splice(0), []);
+  await settle(tab);
+  assert.equal(await tab.evaluate(() => document.body.dataset.watch ?? null), null);
+  noPageErrors();
 });
 
 test("the path layer on and off leaves the game's picture pixel for pixel the same", async () => {
-  const tab = await fixtureTab();
+  const tab = await firstShotTab();
   const before = await canvasPixels(tab);
-  await pushStatus(tab, status({ check: firstShotCheck }));
+  await checked(tab);
   const on = await tab.evaluate(layerDrawn);
   assert.equal(on.visible, true);
   assert.deepEqual(on.layer, on.picture);
-  assert.equal(on.drawings.report.paths[0].points.split(" ").length, firstShotPath.length);
+  // The ship's cell before the first key and after each of the 17.
+  assert.equal(on.drawings.report.paths[0].points.split(" ").length, 18);
   assert.equal(firstDifference(await canvasPixels(tab), before), null, "with the layer on");
   await press(tab, "#PathSwitch");
   assert.equal(await text(tab, "#PathSwitch"), "Show path");
@@ -629,36 +630,44 @@ test("the path layer on and off leaves the game's picture pixel for pixel the sa
   assert.equal(firstDifference(await canvasPixels(tab), before), null, "with the layer off");
   await press(tab, "#PathSwitch");
   assert.equal((await tab.evaluate(layerDrawn)).visible, true);
-  assert.deepEqual(fixture.engine.errors.splice(0), []);
+  noPageErrors();
 });
 
 test("a hint's three steps on 01-first-shot, and no win from here names the key to go back to", async () => {
-  const tab = await fixtureTab();
-  await pushStatus(tab, status({ can: kCanAll }));
-  for (const [shown, words, lit] of [
-    [hint({ step: "canWin", keysToWin: 17 }), "You can still win from here: 17 keys", []],
-    [hint({ step: "nextKey", keysToWin: 17, nextKey: "U", path: firstShotPath.slice(0, 2) }),
-     "Next key: Up, then 16 more keys to win", ["Up"]],
-    [hint({ step: "path", keysToWin: 17, nextKey: "U", keys: kFirstShotWin, path: firstShotPath }),
-     "The whole win from here: 17 keys, drawn on the field", ["Up"]],
-    [hint({ step: "noWin", lastWinnableAt: 12, undosToThere: 5 }),
-     "No win from here. After key 12 a win was still possible: Undo 5 to go back there", []],
-  ]) {
-    await press(tab, "#Hint");
-    assert.deepEqual(await fixtureCalls(tab), [["hint"]]);
-    await pushStatus(tab, status({ hint: shown, can: kCanAll }));
-    assert.equal(await text(tab, "#HintText"), words);
-    assert.deepEqual(await tab.evaluate(() => [...document.querySelectorAll("#Pad button.hinted")]
-        .map((button) => button.getAttribute("aria-label"))), lit, shown.step);
-    const drawn = (await tab.evaluate(layerDrawn)).drawings.hint;
-    assert.deepEqual(drawn?.next.map((mark) => mark.name) ?? [], lit, shown.step);
-    assert.equal(drawn?.paths[0].points.split(" ").length ?? 0,
-                 lit.length === 0 ? 0 : shown.path.length, shown.step);
-    assert.equal(await shownNow(tab, "HintWatch"), shown.step === "path", shown.step);
-    if (shown.step === "path") {
-      await press(tab, "#HintWatch");
-      assert.deepEqual(await fixtureCalls(tab), [["watchFound", false]]);
-    }
+  const tab = await firstShotTab();
+  const lit = () => tab.evaluate(() => [...document.querySelectorAll("#Pad button.hinted")]
+      .map((button) => button.getAttribute("aria-label")));
+  const hintDrawn = async () => (await tab.evaluate(layerDrawn)).drawings.hint;
+  assert.equal(await hinted(tab), "You can still win from here: 17 keys");
+  assert.deepEqual(await lit(), []);
+  assert.equal(await hintDrawn(), undefined);
+  assert.equal(await hinted(tab), "Next key: Up, then 16 more keys to win");
+  assert.deepEqual(await lit(), ["Up"]);
+  assert.deepEqual((await hintDrawn()).next.map((mark) => mark.name), ["Up"]);
+  assert.equal(await hinted(tab), "The whole win from here: 17 keys, drawn on the field");
+  assert.equal((await hintDrawn()).paths[0].points.split(" ").length, 18);
+  assert.equal(await shownNow(tab, "HintWatch"), true);
+  await press(tab, "#HintWatch");
+  await waitFor(tab, () => document.body.dataset.watch !== undefined, undefined,
+                { what: "the hint's win played" });
+  await tab.key("Escape");
+  await waitFor(tab, () => !document.body.dataset.watch && document.body.dataset.busy === "false",
+                undefined, { what: "the try handed back" });
+
+  // Up ten times: the ship walks into the guns' fire from the ninth key on and loses its last
+  // life at the tenth. After the eighth a win was still possible, and Undo goes back there.
+  for (let key = 0; key < 10; ++key) {
+    await tab.key("ArrowUp");
+    await settle(tab);
   }
-  assert.deepEqual(fixture.engine.errors.splice(0), []);
+  assert.equal(await hinted(tab),
+               "No win from here. After key 8 a win was still possible: Undo 2 to go back there");
+  await press(tab, "#Undo");
+  await settle(tab);
+  assert.equal(await hinted(tab),
+               "No win from here. After key 8 a win was still possible: Undo 1 to go back there");
+  await press(tab, "#Undo");
+  await settle(tab);
+  assert.match(await hinted(tab), /^You can still win from here: [0-9]+ keys$/);
+  noPageErrors();
 });
