@@ -28,7 +28,7 @@ export function headline(result, fromHere) {
   switch (result.verdict) {
     case "winnable": {
       if (shortest === null) return "Winnable" + here;
-      if (safest !== null) {
+      if (safest !== null && safest.livesLost < shortest.livesLost) {
         const own = safest.livesLost === 0 ? "" : " (" + lost(safest.livesLost) + ")";
         return "Safest win" + here + " " + keys(safest.keys.length) + own + ", the shortest (" +
                number(shortest.keys.length) + ") loses " + lives(shortest.livesLost);

@@ -56,11 +56,19 @@ export async function openLevel(browser, bytes, version = 1, query = "?seed=5") 
   return page;
 }
 
-// Checks the level in the page: {status, lines, ms} once the worker has reported.
+// The headline the page's report begins with, by tovalen-check's exit status on the level: 0 a
+// win, 1 none (or none known).
+export const kHeadlines = { 0: /^(Winnable|Safest win)/, 1: /^(Not winnable|Too large)/ };
+
+// Checks the level in the page: {status (the report's headline), lines (the checker's, behind
+// Details), ms} once the worker has reported.
 export async function checkInPage(page, wait = kWait) {
   const started = Date.now();
   await page.locator("#CheckLevel").click();
-  await page.waitForFunction(() => ["done", "failed", "cancelled"].includes(document.body.dataset.check),
+  // Once the press has reached the game (the check it asks for is under way or done), not the
+  // report of a check before it.
+  await page.waitForFunction(() => document.body.dataset.busy === "false" &&
+                                    ["done", "failed", "cancelled"].includes(document.body.dataset.check),
                              null, { timeout: wait });
   const ms = Date.now() - started;
   const status = await page.locator("#CheckStatus").textContent();

@@ -9,7 +9,7 @@ import { test } from "node:test";
 import { inflateRawSync } from "node:zlib";
 
 import {
-  checkInPage, checkNatively, crowdedLevel, levelLink, openLevel, withoutTime,
+  checkInPage, checkNatively, crowdedLevel, kHeadlines, levelLink, openLevel, withoutTime,
 } from "./checker-support.mjs";
 import {
   answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, keepSavedLevel,
@@ -22,19 +22,20 @@ const browser = browserForFile();
 const shipped = (name) => readFileSync(join(root, "Levels", name));
 const kWonMessage = "Well Done You Have Won!!!";
 
-// The bytes the page checked, as Save would have written them.
+// The level as it stands in the page, as Save would write it: the bytes a check of it is given.
 async function checkedBytes(page) {
   return Buffer.from(await page.evaluate(
-      async () => Array.from((await import(document.querySelector('script[src^="main."]').src)).gameFile("/link/checked.txt"))));
+      async () => Array.from((await import(document.querySelector('script[src^="main."]').src)).levelNow())));
 }
 
-// The page's check of the level as it stands against tovalen-check's on the bytes checked, in a
-// file named as the page names the level.
+// The page's check of the level as it stands against tovalen-check's on the same bytes, in a
+// file named as the page names the level: the lines are the tool's, as it prints them.
 async function expectNativeReport(page, what, name) {
+  const bytes = await checkedBytes(page);
   const inPage = await checkInPage(page, 120000);
-  const native = checkNatively(await checkedBytes(page), undefined, name);
+  const native = checkNatively(bytes, undefined, name);
   assert.deepEqual(withoutTime(inPage.lines), withoutTime(native.lines), what);
-  assert.equal(inPage.status, `tovalen-check reports (exit status ${native.status}):`, what);
+  assert.match(inPage.status, kHeadlines[native.status], what);
   return native;
 }
 
@@ -95,6 +96,14 @@ test("every shipped level and a level built in the editor get tovalen-check's re
   assert.ok(native.lines.some((line) => line.includes(": link keys: ")), native.lines.join("\n"));
 });
 
+test("the headline of a level whose shortest win loses a life gives the safest win first", async () => {
+  const page = await openLevel(browser, shipped("03-pinwheel.txt"));
+  const inPage = await checkInPage(page);
+  assert.equal(inPage.status, "Safest win 24 keys, the shortest (23) loses a life");
+  assert.equal(await page.locator("#Watch").isVisible(), true);
+  assert.equal(await page.locator("#WatchSafest").isVisible(), true);
+});
+
 test("Cancel stops a long search, and the page answers keys during it and at once after it", async () => {
   // The start level: hundreds of guns the ship can destroy, far more states than a search of a
   // moment reaches.
@@ -136,7 +145,7 @@ test("each check runs in a worker of its own, ended once it has reported", async
   });
   for (let check = 1; check <= 2; ++check) {
     const inPage = await checkInPage(page);
-    assert.equal(inPage.status, "tovalen-check reports (exit status 0):");
+    assert.match(inPage.status, kHeadlines[0]);
     assert.equal(started.length, check, "a new worker for each check");
     let timer;
     const deadline = new Promise((done, fail) => {
@@ -393,6 +402,12 @@ test("the report opens as a panel over the page: the field stays, words stay who
       assert.equal(await page.locator("#CheckReportPanel").isVisible(), false, what);
       await checkInPage(page, 120000);
       assert.deepEqual(await fieldPlace(page), before, what);
+      // The checker's lines are behind Details, closed until it is opened.
+      assert.equal(await page.locator("#CheckReport").isVisible(), false, what);
+      const press = (name) => (screen.hasTouch ? page.locator(name).tap()
+                                               : page.locator(name).click());
+      await press("#CheckDetails summary");
+      assert.equal(await page.locator("#CheckReport").isVisible(), true, what);
       const panel = await page.evaluate(() => {
         const report = document.getElementById("CheckReport");
         const box = document.getElementById("CheckReportPanel").getBoundingClientRect();
@@ -419,8 +434,6 @@ test("the report opens as a panel over the page: the field stays, words stay who
       assert.ok(panel.longest > panel.shown && panel.scrolled, `${what}: ${JSON.stringify(panel)}`);
       assert.deepEqual(await fieldPlace(page), before, what);
 
-      const press = (name) => (screen.hasTouch ? page.locator(name).tap()
-                                               : page.locator(name).click());
       await press("#CloseReport");
       assert.equal(await page.locator("#CheckReportPanel").isVisible(), false, what);
       assert.deepEqual(await fieldPlace(page), before, what);

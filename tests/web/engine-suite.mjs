@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { inflateRawSync } from "node:zlib";
 
-import { checkNatively, levelLink, withoutTime } from "./checker-support.mjs";
+import { checkNatively, kHeadlines, levelLink, withoutTime } from "./checker-support.mjs";
 import {
   answer, box, canvasPixels, centre, dismiss, fill, openEngine, picturePoint, press,
   settle, startAs, text, waitFor,
@@ -301,7 +301,10 @@ function handedBack(tab) {
 // Presses Check and waits for the report; its lines.
 async function checkReport(tab) {
   await press(tab, "#CheckLevel");
-  const state = await waitFor(tab, () => ["done", "failed", "cancelled"].includes(document.body.dataset.check) &&
+  // Once the press has reached the game (the check it asks for is under way or done), not the
+  // report of a check before it.
+  const state = await waitFor(tab, () => document.body.dataset.busy === "false" &&
+                                         ["done", "failed", "cancelled"].includes(document.body.dataset.check) &&
                                          document.body.dataset.check, undefined,
                               { timeout: 120000, what: "the check's end" });
   assert.equal(state, "done");
@@ -317,7 +320,7 @@ test("the check's report for a shipped level is tovalen-check's, and Watch plays
   const native = checkNatively(bytes, undefined, "the link's level");
   const lines = await checkReport(tab);
   assert.deepEqual(withoutTime(lines), withoutTime(native.lines));
-  assert.equal(await text(tab, "#CheckStatus"), `tovalen-check reports (exit status ${native.status}):`);
+  assert.match(await text(tab, "#CheckStatus"), kHeadlines[native.status]);
 
   const keys = native.lines.find((line) => line.includes(": link keys: ")).split(": ").at(-1);
   const run = runNative(["seed 5", "answer 1", "show", `choose Levels/${name}`, "menu Load1",
@@ -361,13 +364,15 @@ test("a check during a try checks from here and Restart still goes back to the l
 
   // As opened, the check is of the level itself.
   assert.deepEqual(withoutTime(await checkReport(tab)), withoutTime(native.lines));
-  // Mid-way through a try it is of the try, and says so first.
+  assert.equal(await text(tab, "#CheckWhat"), "the link's level, as opened");
+  // Mid-way through a try it is of the try, and says so; the checker's lines are its own.
   assert.deepEqual(await playCodes(tab, kWinningCodes.slice(0, 3)), []);
   const fromHere = await checkReport(tab);
-  assert.match(fromHere[0], /^Checked from here: your try as it stands/);
-  assert.notEqual(fromHere[1], native.lines[0]);
-  assert.match(fromHere[1], /^the link's level: ship at /);
-  assert.ok(fromHere.some((line) => /^the link's level: winnable in [0-9]+ key presses/.test(line)),
+  assert.equal(await text(tab, "#CheckWhat"), "the link's level, from your try as it stands");
+  assert.equal(await text(tab, "#CheckStatus"), "Winnable from here: shortest win 14 keys, no life lost");
+  assert.notEqual(fromHere[0], native.lines[0]);
+  assert.match(fromHere[0], /^the link's level: ship at /);
+  assert.ok(fromHere.includes("the link's level: winnable in 14 key presses, losing no lives"),
             fromHere.join("\n"));
   // Restart goes back to the level as opened, not to the position checked.
   await press(tab, "#Restart");
@@ -391,9 +396,9 @@ test("a check during a try checks from here and Restart still goes back to the l
   await startAs(other, 1);
   assert.deepEqual(await playCodes(other, ["ArrowUp"]), []);
   const none = await checkReport(other);
-  assert.match(none[0], /^Checked from here/);
-  assert.ok(none.includes("the link's level: no win from here (the finish is outside the grid, " +
-                          "which the ship never leaves)"), none.join("\n"));
+  assert.equal(await text(other, "#CheckStatus"), "Not winnable from here");
+  assert.ok(none.includes("the link's level: not winnable: no win possible (the finish is " +
+                          "outside the grid, which the ship never leaves)"), none.join("\n"));
   noPageErrors();
 });
 
@@ -575,7 +580,8 @@ const shownNow = (tab, id) => tab.evaluate((name) => {
 // Presses Check and waits for the report.
 async function checked(tab) {
   await press(tab, "#CheckLevel");
-  await waitFor(tab, () => document.body.dataset.check === "done", undefined,
+  await waitFor(tab, () => document.body.dataset.busy === "false" &&
+                           document.body.dataset.check === "done", undefined,
                 { timeout: 60000, what: "the check's report" });
 }
 
