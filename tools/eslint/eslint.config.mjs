@@ -42,6 +42,11 @@ export default [
     languageOptions: { sourceType: "module", globals: globals.browser },
   },
   {
+    // The browser tests' own page module, which stands in for web/main.js.
+    files: ["tests/web/report-page.js"],
+    languageOptions: { sourceType: "module", globals: globals.browser },
+  },
+  {
     files: ["web/*-worker.js"],
     languageOptions: { globals: globals.worker },
   },
