@@ -1,9 +1,14 @@
 // Photographs the page in Chromium (not a test): scripts/web screenshots OUTPUT_FOLDER. Writes
 // web-page.png (a shipped level being played, for the README) and one picture of each other
 // state of the page: the start-up box, the editor's pop-up, the Load and Save dialogs, an
-// error box, the ended game, and the levels panel after a win of 01 on this screen and on a
-// phone (web-levels.png, web-levels-phone.png).
+// error box, the ended game, the levels panel after a win of 01 on this screen and on a
+// phone (web-levels.png, web-levels-phone.png), and a hint's three steps on 01 at 1280 x 800
+// (web-hint-1.png, web-hint-2.png, web-hint-3.png) and on a phone at 390 x 844
+// (web-hint-1-phone.png, ...).
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
+
+import { levelLink } from "../tests/web/checker-support.mjs";
 
 import { box, dismiss, openBrowser, pagePoint, settle, startAs } from "../tests/web/support.mjs";
 
@@ -59,6 +64,8 @@ try {
   await page.screenshot({ path: join(out, "web-ended.png") });
 
   await levelsPanel(page, browser.address, "web-levels.png");
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await hintSteps(page, browser.address, "");
 } finally {
   await browser.close();
 }
@@ -66,6 +73,7 @@ const phone = await openBrowser({ viewport: { width: 390, height: 844 }, isMobil
                                   hasTouch: true });
 try {
   await levelsPanel(await phone.page(), phone.address, "web-levels-phone.png");
+  await hintSteps(await phone.page(), phone.address, "-phone");
 } finally {
   await phone.close();
 }
@@ -89,4 +97,21 @@ async function levelsPanel(page, address, file) {
            entries.every((entry) => entry.dataset.shortest !== "");
   }, null, { timeout: 300000 });
   await page.screenshot({ path: join(out, file) });
+}
+
+// Opens 01 from a link and presses Hint three times, photographing each step once its words
+// are there: web-hint-1.png (the keys to win), -2 (the next key, lit on the touch keys and
+// marked on the field) and -3 (the whole path, with Watch), each name ending in suffix.
+async function hintSteps(page, address, suffix) {
+  const level = readFileSync(join(import.meta.dirname, "../Levels/01-first-shot.txt"));
+  await page.goto(address + "?seed=5&hints=1" + levelLink(level));
+  await startAs(page, 1);
+  for (let step = 1; step <= 3; ++step) {
+    const before = await page.locator("#HintText").textContent();
+    await page.locator("#Hint").click();
+    await page.waitForFunction((words) => document.body.dataset.hint !== "searching" &&
+                                          document.getElementById("HintText").textContent !== words,
+                               before);
+    await page.screenshot({ path: join(out, `web-hint-${step}${suffix}.png`) });
+  }
 }
