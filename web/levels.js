@@ -515,7 +515,9 @@ export function start(given) {
   // Keys in the panel are the panel's: none reaches the game. Escape closes it, the arrows move
   // between the levels.
   function panelKey(event) {
-    if (event.key === "Tab") return;
+    // Tab, and the page's shortcuts (Undo and Redo among them), go on to the page's input,
+    // which gives the game no key of the panel's.
+    if (event.key === "Tab" || event.ctrlKey || event.metaKey) return;
     event.stopPropagation();
     if (event.key === "Escape") {
       event.preventDefault();
