@@ -80,6 +80,7 @@ function createParts(modules, game, form, { view, boxes, play }) {
   const links = modules.createLinks({ game, form, message, say, opens });
   const searches = modules.createSearches();
   modules.createPlayHeader({
+    group: element("PlayControls"),
     buttons: { undo: element("Undo"), redo: element("Redo"), hint: element("Hint") },
     counter: element("KeyCount"), play,
   });
