@@ -474,20 +474,26 @@ export function start(given) {
       text += ", shorter than your best of " + number(bestBefore.length);
     }
     lastWin = { bytes, keys, key, text, helped: win.helped };
-    await page.play.kept();
+    const failure = await page.play.kept();
+    if (failure !== null) storageProblem("Your win was not kept in this browser", failure);
     await showPanel(false);
     if (lastWin !== null && lastWin.key === key) parts.winNote.hidden = false;
   }
 
-  // The status after each event: a new level closes the last win's note; a win that counts
-  // opens the panel on it.
+  // The status after each event: a new level or a new try closes the last win's note; a win
+  // that counts opens the panel on it.
   let seen = null;
   function statusChanged(status) {
     const before = seen;
     seen = status;
     if (before === null) return;
-    if (status.opened !== before.opened) opened();
-    if (status.lastWin !== null && before.lastWin === null && status.opened === before.opened) {
+    if (status.opened !== before.opened || (before.lastWin !== null && status.lastWin === null)) {
+      opened();
+    }
+    // A win again after an Undo is another win, of the keys that remain.
+    const newWin = status.lastWin !== null &&
+                   (before.lastWin === null || before.lastWin.keys !== status.lastWin.keys);
+    if (newWin && status.opened === before.opened) {
       const best = before.record.best;
       won(status.lastWin, best);
     }
