@@ -474,20 +474,26 @@ export function start(given) {
       text += ", shorter than your best of " + number(bestBefore.length);
     }
     lastWin = { bytes, keys, key, text, helped: win.helped };
-    await page.play.kept();
+    const failure = await page.play.kept();
+    if (failure !== null) storageProblem("Your win was not kept in this browser", failure);
     await showPanel(false);
     if (lastWin !== null && lastWin.key === key) parts.winNote.hidden = false;
   }
 
-  // The status after each event: a new level closes the last win's note; a win that counts
-  // opens the panel on it.
+  // The status after each event: a new level or a new try closes the last win's note; a win
+  // that counts opens the panel on it.
   let seen = null;
   function statusChanged(status) {
     const before = seen;
     seen = status;
     if (before === null) return;
-    if (status.opened !== before.opened) opened();
-    if (status.lastWin !== null && before.lastWin === null && status.opened === before.opened) {
+    if (status.opened !== before.opened || (before.lastWin !== null && status.lastWin === null)) {
+      opened();
+    }
+    // A win again after an Undo is another win, of the keys that remain.
+    const newWin = status.lastWin !== null &&
+                   (before.lastWin === null || before.lastWin.keys !== status.lastWin.keys);
+    if (newWin && status.opened === before.opened) {
       const best = before.record.best;
       won(status.lastWin, best);
     }
@@ -515,7 +521,9 @@ export function start(given) {
   // Keys in the panel are the panel's: none reaches the game. Escape closes it, the arrows move
   // between the levels.
   function panelKey(event) {
-    if (event.key === "Tab") return;
+    // Tab, and the page's shortcuts (Undo and Redo among them), go on to the page's input,
+    // which gives the game no key of the panel's.
+    if (event.key === "Tab" || event.ctrlKey || event.metaKey) return;
     event.stopPropagation();
     if (event.key === "Escape") {
       event.preventDefault();

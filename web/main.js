@@ -86,6 +86,7 @@ function createParts(modules, game, form, { view, boxes, play }) {
   const overlay = modules.createOverlay({ form, client: element("Client"),
                                           toggle: element("PathSwitch") });
   modules.createPlayHeader({
+    group: element("PlayControls"),
     buttons: { undo: element("Undo"), redo: element("Redo"), hint: element("Hint") },
     counter: element("KeyCount"), play,
   });

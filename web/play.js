@@ -11,7 +11,8 @@
 //   connect({record, searches})  the record and the searches, once their modules are there;
 //                      the session's questions asked before then wait for them
 //   subscribe(listener)  listener(status) now, if there is a status, and after each event
-//   kept()             settles once the record has kept the entries the session gave so far
+//   kept()             settles once the record has kept the entries the session gave so far:
+//                      with the storage's failure when one of them failed, else null
 //   status()           the last status, or null before the first
 //   restart(), undo(), redo(), hint(), check(), cancelCheck(), offerWin(letters),
 //   watchFound(safest), watch(bytes, letters), watchNext(), watchPause(), watchStop(),
@@ -62,17 +63,25 @@ export function createPlay(game) {
     });
   }
 
-  // The record's writes, one after another: kept() settles once those asked for so far have.
+  // The record's writes, one after another: kept() settles once those asked for so far have,
+  // with the failure of the first that failed since the last kept() (null when none did).
   let keeping = Promise.resolve();
+  let failure = null;
   function recordKeep(bytes, best, bestUnhelped) {
     const before = keeping;
-    const kept = new Promise((resolve) => {
+    keeping = new Promise((resolve) => {
       whenConnected(() => {
-        before.then(() => record.keep(bytes, { best, bestUnhelped })).catch(() => {})
-            .then(resolve);
+        before.then(() => record.keep(bytes, { best, bestUnhelped })).catch((error) => {
+          failure ??= error;
+        }).then(resolve);
       });
     });
-    keeping = kept;
+  }
+  async function kept() {
+    await keeping;
+    const failed = failure;
+    failure = null;
+    return failed;
   }
 
   function solve(id, purpose, bytes, name) {
@@ -111,8 +120,7 @@ export function createPlay(game) {
       listeners.push(listener);
       if (current !== null) listener(current);
     },
-    // Settles once the record has kept every entry the session gave it so far.
-    kept: () => keeping,
+    kept,
     status: () => current,
     restart: game.restart,
     undo: game.undo,

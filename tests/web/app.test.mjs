@@ -335,8 +335,8 @@ test("an update during a first visit's start-up box never mixes builds, and the 
 
 // The modules the page asks for once its first box is up, and the checker's worker, script and
 // program, which it asks for when a check starts.
-const kLaterModules = ["checker.js", "dialogs.js", "input.js", "levels.js", "links.js", "record.js",
-                       "replay.js", "storage.js", "touch.js"];
+const kLaterModules = ["checker.js", "dialogs.js", "header.js", "input.js", "levels.js", "links.js",
+                       "record.js", "replay.js", "storage.js", "touch.js"];
 const kCheckerFiles = ["checker-worker.js", "tovalen-check.js", "tovalen-check.wasm"];
 
 // Keeps, for each file the browser is given (the page's and its workers'), by the file's own
@@ -406,8 +406,8 @@ test("a page runs only its own build's files, whatever is deployed while it runs
       await page.goto(own.address + "?seed=1");
       await box(page);
       if (c.holdModules) {
-        // Every later module the page asks for first is on its way (replay.js comes after).
-        const asked = kLaterModules.length - 1;
+        // Every later module is on its way, each asked for by main.js at once.
+        const asked = kLaterModules.length;
         await until(() => files.waiting() === asked,
                     () => `${c.name}: ${files.waiting()} of ${asked} modules asked for`);
         upload(two, served);

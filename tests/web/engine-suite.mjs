@@ -3,9 +3,9 @@
 // boxes, a shipped level won with the native runner's pixels, the editor's pop-up, placing and
 // Save and Load through the page's dialogs, a link in a fresh profile, two tabs saving, the
 // check's report and Watch, what a check checks and where Restart goes, a replay that hands the
-// game back, a phone-sized screen that the window and its boxes fit, an old level's report
-// closed by a new one, the path layer leaving the game's picture as it is, and a hint's three
-// steps with the "no win from here" step's key.
+// game back, Undo and Redo against the native runner's pictures, a phone-sized screen that the
+// window and its boxes fit, an old level's report closed by a new one, the path layer leaving
+// the game's picture as it is, and a hint's three steps with the "no win from here" step's key.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -446,6 +446,46 @@ test("a replay says Watching, takes Space, the right arrow and Escape, and hands
   await handedBack(tab);
   assert.equal(await text(tab, "#WatchStatus"), "The replay was stopped: your try is back as you left it.");
   assert.equal(firstDifference(await canvasPixels(tab), playedOn), null);
+  noPageErrors();
+});
+
+// Keys on the start's level of seed 5 that score and lose every life: the browser's codes and
+// the native runner's.
+const kUndoKeys = [["ArrowUp", 38], ["ArrowUp", 38], ["ArrowLeft", 37], ["ArrowRight", 39],
+                   ["KeyC", 67], ["ArrowDown", 40]];
+
+test("Undo and Redo give back the native runner's picture and labels at each step of a try", async () => {
+  const seed = 5;
+  const expected = [];
+  for (let at = 0; at <= kUndoKeys.length; ++at) {
+    const native = runNative([`seed ${seed}`, "answer 1", "show",
+                              ...kUndoKeys.slice(0, at).map(([, code]) => `key ${code}`),
+                              "picture at.bmp", ""].join("\n"));
+    expected.push({ pixels: bmpPixels(join(native.work, "at.bmp")).pixels,
+                    lives: transcriptLabel(native.transcript, "Lives"),
+                    score: transcriptLabel(native.transcript, "ScoreL") });
+    native.remove();
+  }
+  const tab = await browser.tab(`?seed=${seed}`);
+  await startAs(tab, 1);
+  await playCodes(tab, kUndoKeys.map(([code]) => code));
+  const same = async (at, what) => {
+    assert.equal(firstDifference(await canvasPixels(tab), expected[at].pixels), null, what);
+    assert.equal(await text(tab, "#Lives"), expected[at].lives, what);
+    assert.equal(await text(tab, "#ScoreL"), expected[at].score, what);
+    assert.equal(await text(tab, "#KeyCount"), `Keys: ${at}`, what);
+  };
+  await same(kUndoKeys.length, "after the keys");
+  for (let at = kUndoKeys.length - 1; at >= 0; --at) {
+    await press(tab, "#Undo");
+    await settle(tab);
+    await same(at, `undone to key ${at}`);
+  }
+  for (let at = 1; at <= kUndoKeys.length; ++at) {
+    await press(tab, "#Redo");
+    await settle(tab);
+    await same(at, `redone to key ${at}`);
+  }
   noPageErrors();
 });
 

@@ -32,7 +32,9 @@ const kFirst = digest(shipped("01-first-shot.txt"));
 
 
 // A page started in the version given, with nothing saved and no record in its browser.
-async function freshPage(version, query = "?seed=5") {
+// beforeStart(page), when given, runs while the start-up questions wait: before the page opens
+// the player's record, which it does with the first level (the play layer asks for its entry).
+async function freshPage(version, query = "?seed=5", beforeStart = async () => {}) {
   const page = await browser.page(query);
   await page.evaluate(() => Promise.all(["tovalen", "tovalen-record"].map((name) => new Promise(
       (resolve) => {
@@ -40,6 +42,7 @@ async function freshPage(version, query = "?seed=5") {
         request.onsuccess = request.onerror = request.onblocked = () => resolve();
       }))));
   await page.reload();
+  await beforeStart(page);
   await startAs(page, version);
   return page;
 }
@@ -139,10 +142,13 @@ test("a win of 01 shows it won with the key count and the shortest win's length,
   assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
   assert.deepEqual(await levelNow(page), shipped("01-first-shot.txt"));
   assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
-  assert.equal(await winNote(page, /^Won in 18 key presses/), "Won in 18 key presses.");
+  await winNote(page, /^Won in 18 key presses/);
 
   await shortestKnown(page, "ShippedLevels", "01-first-shot.txt");
   const won = await entryState(page, "ShippedLevels", "01-first-shot.txt");
+  // Once the shortest win is known, the note says how the win compares with it.
+  assert.equal(await winNote(page, /shortest/),
+               `Won in 18 key presses; the shortest win is ${won.shortest} key presses.`);
   assert.equal(won.won, "true");
   assert.equal(won.best, String(kOwnWin.length));
   const shortest = Number(won.shortest);
@@ -186,7 +192,8 @@ test("a shorter win becomes the best, one as short as the shortest says so, and 
   await page.locator("#Restart").click();
   await page.waitForFunction(() => document.body.dataset.busy === "false");
   assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
-  assert.equal(await winNote(page, /^Won in 18/), "Won in 18 key presses.");
+  assert.equal(await winNote(page, /^Won in 18/),
+               `Won in 18 key presses; the shortest win is ${shortest.length} key presses.`);
   assert.equal((await entryState(page, "ShippedLevels", "01-first-shot.txt")).best,
                String(shortest.length));
 
@@ -442,9 +449,9 @@ async function closePanel(page) {
 }
 
 test("the record keeps at most 1,000 levels: a new one drops the level recorded longest ago", async () => {
-  const page = await freshPage(1);
   // A full record of made-up levels, the first of them the oldest.
-  await keepRecord(page, "before", numbers(1, kMostLevels).map((number) => madeUp(number)));
+  const page = await freshPage(1, undefined, (fresh) => keepRecord(
+      fresh, "before", numbers(1, kMostLevels).map((number) => madeUp(number))));
   assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
   assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
   await winNote(page, /^Won in 18/);
@@ -464,13 +471,15 @@ const kCrowdedRecord = 5000;
 
 test("a record far beyond its cap is never read whole: the next win is kept, and Clear empties the record but not the saved levels", async () => {
   for (const when of ["before", "now"]) {
-    const page = await freshPage(1);
+    const crowded = (fresh) => keepRecord(fresh, when,
+                                          numbers(1, kCrowdedRecord).map((number) => madeUp(number)));
+    const page = await freshPage(1, undefined, when === "before" ? crowded : undefined);
     await keepSavedLevel(page, "mine.txt", shipped("02-two-walls.txt"));
     if (when === "now") {
       await openPanel(page);
       await closePanel(page);
+      await crowded(page);
     }
-    await keepRecord(page, when, numbers(1, kCrowdedRecord).map((number) => madeUp(number)));
     await countRecordReads(page);
     assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), [], when);
     assert.deepEqual(await play(page, kOwnWin), [kWonMessage], when);
@@ -536,12 +545,13 @@ test("an entry counts only under the level it names, and an order at the last sa
   // The page's own record has a unique index on the level: no forged entry can be written to it.
   for (const [what, when, entries] of [["forged", "before", forged], ["huge order", "before", huge],
     ["huge order", "now", huge], ["highest order", "now", highest]]) {
-    const page = await freshPage(1);
+    const keep = (fresh) => keepRecord(fresh, when, entries);
+    const page = await freshPage(1, undefined, when === "before" ? keep : undefined);
     if (when === "now") {
       await openPanel(page);
       await closePanel(page);
+      await keep(page);
     }
-    await keepRecord(page, when, entries);
     await openPanel(page);
     if (what === "forged") {
       assert.equal((await entryState(page, "ShippedLevels", "01-first-shot.txt")).best, "18", what);
@@ -558,11 +568,11 @@ test("an entry counts only under the level it names, and an order at the last sa
 });
 
 test("a search stopped at the page's bounds is too large to check here, never kept, and searched again when asked; an old record's none found is searched again", { timeout: 300000 }, async () => {
-  const page = await freshPage(1);
   // The record as kept before: 01 with no win found, which its search may have said only
   // because it stopped at its bounds.
-  await keepRecord(page, "before", [{ key: kFirst, value: { level: kFirst, won: false, best: 0,
-                                                            keys: "", shortest: -1, order: 1 } }]);
+  const page = await freshPage(1, undefined, (fresh) => keepRecord(fresh, "before", [
+    { key: kFirst, value: { level: kFirst, won: false, best: 0, keys: "", shortest: -1, order: 1 } },
+  ]));
   await openPanel(page);
   await shortestKnown(page, "ShippedLevels", "01-first-shot.txt");
   const first = await entryState(page, "ShippedLevels", "01-first-shot.txt");
@@ -688,4 +698,75 @@ test("on a phone the panel fits the screen over the field, every entry and butto
   } finally {
     await phone.close();
   }
+});
+
+test("a win a hint helped is said so: the record keeps it as the best win and the best unhelped win apart", { timeout: 300000 }, async () => {
+  const page = await freshPage(1);
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  await page.locator("#Hint").click();
+  await page.waitForFunction(async () => {
+    const main = await import(document.querySelector('script[src^="main."]').src);
+    return main.playStatus()?.hint.step === "canWin";
+  }, null, { timeout: 120000, polling: 100 });
+  // The hint's win, 17 keys: helped.
+  const helped = "UUUUUUCUUUUUUUUUU";
+  assert.deepEqual(await play(page, helped), [kWonMessage]);
+  assert.match(await winNote(page, /hint helped/), /^Won in 17 key presses.* A hint helped this win/);
+  // A new try is unhelped: its longer win is kept as the best unhelped, the helped one stays the
+  // best.
+  await page.locator("#Restart").click();
+  await page.waitForFunction(() => document.body.dataset.busy === "false");
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  await winNote(page, /^Won in 18/);
+  assert.doesNotMatch(await page.locator("#LevelsPanel .levels-win-text").textContent(), /hint/);
+  await page.waitForFunction(async (level) => {
+    const entries = await new Promise((resolve) => {
+      const request = indexedDB.open("tovalen-record");
+      request.onsuccess = () => {
+        const all = request.result.transaction("entries").objectStore("entries").getAll();
+        all.onsuccess = () => {
+          request.result.close();
+          resolve(all.result);
+        };
+      };
+    });
+    const entry = entries.find((each) => each.level === level);
+    return entry?.keys === "UUUUUUCUUUUUUUUUU" && entry?.unhelped === "GUUUUUUCUUUUUUUUUU";
+  }, kFirst, { polling: 200 });
+});
+
+test("the win of the last shipped level not won yet says every shipped level is won, with the record of the set", async () => {
+  const names = shippedLevelNames();
+  const page = await freshPage(1);
+  // Every shipped level but 01 won already, in three key presses each.
+  await openPanel(page);
+  await closePanel(page);
+  await keepRecord(page, "now", names.slice(1).map((name, at) => {
+    const level = digest(shipped(name));
+    return { key: level, value: { level, won: true, best: 3, keys: "UUU", shortest: 3, order: at + 1 } };
+  }));
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  const note = await winNote(page, /every shipped level/);
+  assert.match(note, new RegExp(`You have won every shipped level: ${names.length} levels in ` +
+                                `${18 + 3 * (names.length - 1)} key presses at your best, ` +
+                                `${names.length} of them without a hint\\.$`));
+  assert.equal(await page.locator("#LevelsPanel .levels-next").isHidden(), true);
+});
+
+test("a win as long as the safest, where the shortest loses a life, reads as the safest win and never as a miss", async () => {
+  const page = await freshPage(1);
+  await openPanel(page);
+  await closePanel(page);
+  // The record's shortest win of 01 loses a life; its safest is 18 keys.
+  await keepRecord(page, "now", [{ key: kFirst, value: {
+    level: kFirst, won: false, best: 0, keys: "", shortest: 16, shortestLost: 1, safest: 18,
+    order: 1,
+  } }]);
+  assert.deepEqual(await choose(page, "ShippedLevels", "01-first-shot.txt"), []);
+  assert.deepEqual(await play(page, kOwnWin), [kWonMessage]);
+  assert.equal(await winNote(page, /safest/),
+               "Won in 18 key presses: the safest win, as the shortest (16) loses a life.");
+  assert.match((await entryState(page, "ShippedLevels", "01-first-shot.txt")).text,
+               /your best: 18 key presses.*safest win: 18 key presses, the shortest \(16\) loses a life/);
 });
