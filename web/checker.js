@@ -12,85 +12,7 @@
 // reads it.
 import { kMostLinkKeys } from "./links.js";
 import { createReplay } from "./replay.js";
-
-// The name of the file the worker checks; the report's lines begin with it, and the panel
-// names the level by what it is instead (levelName).
-const kCheckedName = "level.txt";
-
-// The page's searches, run one at a time, each in a Web Worker of its own that is ended once it
-// has reported (so that the memory its search held goes back to the system at once), so that
-// the page as a whole holds at most one search's bound of memory (kPageMaxBytes,
-// web/CheckerMain.cpp), never one for each search asked for. The player's check ("check") goes
-// first: it stops a levels panel's search ("shortest") under way, which then waits to start
-// again once the check has reported. A new request of a kind replaces the one of that kind still
-// waiting, whose callbacks are never called.
-//   run(kind, bytes, {progress(states), done(report), failed(message)}) asks for a search; its
-//                           request, for stop
-//   stop(request)           ends the search asked for, waiting or under way
-// report is the worker's: {status, lines, shortestKnown, linkKeys, safestLinkKeys}.
-function createSearches() {
-  const order = ["check", "shortest"];
-  const waiting = new Map();
-  // {kind, request, worker} of the search under way, or null.
-  let running = null;
-
-  function end() {
-    running.worker.terminate();
-    running = null;
-  }
-
-  function next() {
-    if (running !== null) return;
-    const kind = order.find((each) => waiting.has(each));
-    if (kind === undefined) return;
-    const request = waiting.get(kind);
-    waiting.delete(kind);
-    const worker = new Worker("checker-worker.js", { type: "module" });
-    running = { kind, request, worker };
-    worker.onmessage = (event) => {
-      if (running === null || running.worker !== worker) return;
-      if (event.data.progress !== undefined) {
-        request.progress(event.data.progress);
-        return;
-      }
-      end();
-      request.done(event.data.report);
-      next();
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      if (running === null || running.worker !== worker) return;
-      end();
-      request.failed(event.message || "the checker failed");
-      next();
-    };
-    worker.postMessage({ name: kCheckedName, bytes: request.bytes });
-  }
-
-  function run(kind, bytes, callbacks) {
-    const request = { bytes, ...callbacks };
-    waiting.set(kind, request);
-    if (running !== null && order.indexOf(kind) < order.indexOf(running.kind)) {
-      // Put back to wait, unless a newer one of its kind waits already.
-      if (!waiting.has(running.kind)) waiting.set(running.kind, running.request);
-      end();
-    }
-    next();
-    return request;
-  }
-
-  function stop(request) {
-    for (const [kind, each] of waiting) {
-      if (each === request) waiting.delete(kind);
-    }
-    if (running !== null && running.request === request) {
-      end();
-      next();
-    }
-  }
-
-  return { run, stop };
-}
+import { createSearches } from "./searches.js";
 
 const searches = createSearches();
 
@@ -166,18 +88,13 @@ function levelName(bytes) {
   return opened.name ?? "the new game's level";
 }
 
-// The checker's lines, each beginning with the checked file's name, with the level's own. A
-// check from where the try stands says so first, and a search that finds no win reads as no
-// win from here, not as a level that cannot be won.
+// The checker's lines, each beginning with the level's name. A check from where the try stands
+// says so first, and a search that finds no win reads as no win from here, not as a level that
+// cannot be won.
 function named(lines, name, fromHere) {
-  const prefix = kCheckedName + ": ";
   const verdict = name + ": not winnable: no win possible";
-  const shown = lines.map((line) => {
-    const own = line.startsWith(prefix) ? name + ": " + line.slice(prefix.length) : line;
-    return fromHere && own.startsWith(verdict) ? name + ": no win from here" +
-                                                     own.slice(verdict.length)
-                                               : own;
-  });
+  const shown = lines.map((own) => (fromHere && own.startsWith(verdict)
+      ? name + ": no win from here" + own.slice(verdict.length) : own));
   if (!fromHere) return shown;
   return ["Checked from here: your try as it stands, not the level as opened (Restart goes " +
               "back to that).", ...shown];
@@ -246,7 +163,13 @@ function finishCheck(state) {
   updateButtons();
 }
 
-function showReport(bytes, name, fromHere, { lines, status, linkKeys, safestLinkKeys }) {
+// The exit status tovalen-check gives for a verdict.
+const exitStatus = (verdict) => ({ winnable: 0, notWinnable: 1, notKnown: 1 })[verdict] ?? 2;
+
+function showReport(bytes, name, fromHere, { lines, verdict, shortest, safest }) {
+  const status = exitStatus(verdict);
+  const linkKeys = shortest === null ? null : shortest.keys;
+  const safestLinkKeys = safest === null ? null : safest.keys;
   report.textContent = named(lines, name, fromHere).join("\n");
   found = { bytes, shortest: linkKeys, safest: safestLinkKeys };
   checkStatus.textContent = "tovalen-check reports (exit status " + status + "):";
@@ -258,7 +181,7 @@ function search(bytes, name, fromHere) {
   document.body.dataset.check = "running";
   checkStatus.textContent = "Checking\u2026";
   controls.cancel.hidden = false;
-  playerCheck = searches.run("check", bytes, {
+  playerCheck = searches.run("check", { bytes, name }, {
     progress: (states) => {
       checkStatus.textContent = "Checking\u2026 " + number(states) + " states searched.";
     },
@@ -355,11 +278,12 @@ function shortestWin(bytes) {
   stopShortest();
   return new Promise((resolve, reject) => {
     shortestRefuse = reject;
-    const request = searches.run("shortest", bytes, {
+    const request = searches.run("shortest", { bytes, name: "the level" }, {
       progress: () => {},
-      done: (result) => {
+      done: (verdicts) => {
         if (shortestSearch === request) shortestSearch = shortestRefuse = null;
-        resolve({ keys: result.linkKeys, known: result.shortestKnown });
+        resolve({ keys: verdicts.shortest === null ? null : verdicts.shortest.keys,
+                  known: verdicts.shortestKnown });
       },
       failed: (message) => {
         if (shortestSearch === request) shortestSearch = shortestRefuse = null;
