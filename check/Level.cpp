@@ -120,9 +120,9 @@ std::vector<Problem> Problems(const world::World& start) {
                           {ship}});
     }
     if (start.ShipGun < 1) {
-      problems.push_back({"the ship's gun size " + std::to_string(start.ShipGun) +
-                              " is below 1: it never fires",
-                          {ship}});
+      problems.push_back(
+          {"the ship's gun size " + std::to_string(start.ShipGun) + " is below 1: it never fires",
+           {ship}});
     }
   }
 

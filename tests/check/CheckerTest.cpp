@@ -855,7 +855,9 @@ TEST(CheckBytes, ReadsTheBytesAsCheckFileReadsAFileOfThem) {
            Case{"ctrl-z.txt", pocket.substr(0, second) + "\x1a" + pocket.substr(second)},
            Case{"long-line.txt", "7\r\n" + std::string(platform::kLongestLine + 1, '4')},
            Case{"utf-8.txt", "\xc3\xa9t\xc3\xa9\r\n"},
-           Case{"nul.txt", std::string("2\0" "0\r\n", 5)},
+           Case{"nul.txt", std::string("2\0"
+                                       "0\r\n",
+                                       5)},
            Case{"more.txt", LevelAndMore(Pocket(5))},
        }) {
     cases.push_back(c);
@@ -936,8 +938,8 @@ TEST(SolveNow, GivesTheReportAsValuesAndTheProgramsLines) {
         play::SolveNow(AsBytes(c.bytes), c.name, c.mebibytes * check::kMebibyte);
     EXPECT_EQ(verdicts.verdict, c.verdict) << c.name;
     EXPECT_EQ(verdicts.shortestKnown, c.shortestKnown) << c.name;
-    for (const auto& [found, expected] : {std::pair(&verdicts.shortest, &c.shortest),
-                                          std::pair(&verdicts.safest, &c.safest)}) {
+    for (const auto& [found, expected] :
+         {std::pair(&verdicts.shortest, &c.shortest), std::pair(&verdicts.safest, &c.safest)}) {
       ASSERT_EQ(found->has_value(), expected->has_value()) << c.name;
       if (!*found) continue;
       EXPECT_EQ(check::LinkKeysText((*found)->keys), (*expected)->keys) << c.name;
@@ -946,8 +948,7 @@ TEST(SolveNow, GivesTheReportAsValuesAndTheProgramsLines) {
     // The lines are the program's for a file of that name, in the folder it runs in.
     WorkingFolder folder;
     std::ofstream(folder / c.name, std::ios::binary) << c.bytes;
-    const ProgramRun run =
-        RunChecker({"--max-memory", std::to_string(c.mebibytes), "--", c.name});
+    const ProgramRun run = RunChecker({"--max-memory", std::to_string(c.mebibytes), "--", c.name});
     EXPECT_EQ(WithoutTime(verdicts.lines), WithoutTime(ProgramLines(run.out))) << c.name;
     for (const std::string& line : verdicts.lines) EXPECT_EQ(line.rfind(c.name + ": ", 0), 0u);
   }
@@ -955,9 +956,9 @@ TEST(SolveNow, GivesTheReportAsValuesAndTheProgramsLines) {
 
 TEST(SolveNow, GivesEachProblemTheCellItIsAbout) {
   World w = Clean();
-  w.FinishX = w.FinishY = 0;                                        // about no cell
+  w.FinishX = w.FinishY = 0;                                          // about no cell
   for (std::int32_t s = 2; s <= 3; ++s) PutGun(w, s, 41, s, Top, 2);  // about two cells
-  PutGun(w, 4, 5, 9, Top, 4);                                       // the ship's start, in fire
+  PutGun(w, 4, 5, 9, Top, 4);                                         // the ship's start, in fire
   const play::Verdicts verdicts = play::SolveNow(AsBytes(LevelBytes(w)), "level.txt", 1 << 20);
   struct Expected {
     std::string text;
@@ -966,7 +967,8 @@ TEST(SolveNow, GivesEachProblemTheCellItIsAbout) {
   };
   const std::vector<Expected> expected = {
       {"no finish: the finish is at (0, 0)", std::nullopt, {}},
-      {"2 live guns stand outside the grid and never fire (slots 2, 3)", std::nullopt,
+      {"2 live guns stand outside the grid and never fire (slots 2, 3)",
+       std::nullopt,
        {{41, 2}, {41, 3}}},
       {"the ship starts in gun fire at (5, 5): it loses a life if the first key press leaves it "
        "there",
