@@ -164,8 +164,7 @@ test("the worker takes a level's bytes and name and answers the verdicts as valu
     const verdicts = await searchInPage(page, c.bytes, c.name);
     const native = checkNatively(c.bytes, undefined, c.name);
     assert.deepEqual(withoutTime(verdicts.lines), withoutTime(native.lines), c.name);
-    const { lines, ...values } = verdicts;
-    assert.deepEqual(values, c.expected, c.name);
+    assert.deepEqual({ ...verdicts, lines: undefined }, { ...c.expected, lines: undefined }, c.name);
   }
 });
 
