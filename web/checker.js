@@ -7,9 +7,9 @@
 // The report: a headline a player can read ("Winnable: shortest win 47 keys, no life lost"), the
 // problems the checker found, each marked on the field (web/overlay.js), the command-line tool's
 // lines as they are behind "Details", and Watch and "Watch the safest" for the wins it found,
-// whose paths the path layer draws while the report is open. A report belongs to the level it was asked on: once a new
-// level is opened the report closes, and nothing of it (Watch, the win's link, its paths) acts
-// on the new level.
+// whose paths the path layer draws while the report is open. A report belongs to the level it
+// was asked on: once a new level is opened the report closes, and nothing of it (Watch, the
+// win's link, its paths) acts on the new level.
 //
 // The body's data-check tells where the check shown is ("running", "done", "failed",
 // "cancelled"; none while there is none; the tests wait on it); nothing of the page reads it.
@@ -22,7 +22,7 @@ const lost = (count) => (count === 0 ? "no life lost" : "loses " + lives(count))
 
 // The report's headline, from the checker's verdicts on the level checked; fromHere when it
 // checked the try as it stands rather than the level as opened.
-export function headline(result, fromHere) {
+function headline(result, fromHere) {
   const here = fromHere ? " from here" : "";
   const { shortest, safest } = result;
   switch (result.verdict) {
@@ -35,7 +35,7 @@ export function headline(result, fromHere) {
       }
       const win = result.shortestKnown ? "shortest win " + keys(shortest.keys.length)
                                        : "a win of " + keys(shortest.keys.length) +
-                                         " (a shorter one was not looked for)";
+                                         " (the search stopped before it knew of a shorter one)";
       return "Winnable" + here + ": " + win + ", " + lost(shortest.livesLost);
     }
     case "notWinnable":
@@ -116,7 +116,7 @@ export function createCheckPanel({ controls, panel, checkStatus, report, play, l
     drawReport();
   }
 
-  function showReport(check) {
+  function renderReport(check) {
     const done = check !== null && check.state === "done";
     const result = done ? check.result : null;
     const key = check === null ? "" : JSON.stringify([checkOpened, check.state, check.result,
@@ -184,7 +184,7 @@ export function createCheckPanel({ controls, panel, checkStatus, report, play, l
                                       linked: "done", done: check.result.verdict === "failed"
                                         ? "failed" : "done" }[check.state];
     }
-    showReport(check);
+    renderReport(check);
     drawReport();
 
     const found = check !== null && ["done", "linked"].includes(check.state) ? check.result : null;

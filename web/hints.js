@@ -16,7 +16,7 @@ const number = (value) => value.toLocaleString("en-US");
 const keys = (count) => number(count) + (count === 1 ? " key" : " keys");
 
 // What the hint says at its step; the name of the next key from its link letter.
-export function hintText(hint, keyName) {
+function hintText(hint, keyName) {
   switch (hint.step) {
     case "searching":
       return "Searching\u2026";

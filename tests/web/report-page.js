@@ -40,6 +40,7 @@ const say = (text) => view.say(text);
 const links = createLinks({ game, form, message: boxes.message, say });
 const overlay = createOverlay({ form, client: element("Client"), toggle: element("PathSwitch") });
 createPlayHeader({
+  group: element("PlayControls"),
   buttons: { undo: element("Undo"), redo: element("Redo"), hint: element("Hint") },
   counter: element("KeyCount"), play,
 });
