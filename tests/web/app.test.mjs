@@ -181,8 +181,7 @@ test("a site made again keeps the files of the build before and none older, and 
     const present = new Set(filesUnder(folder));
     // The worker's change renames it and every file that leads to it, and nothing else.
     const renamed = Object.keys(two.files).filter((name) => two.files[name] !== three.files[name]);
-    assert.deepEqual(renamed.sort(), ["checker-worker.js", "checker.js", "index.html", "main.js",
-                                      "searches.js"]
+    assert.deepEqual(renamed.sort(), ["checker-worker.js", "index.html", "main.js", "searches.js"]
         .filter((name) => two.files[name] !== name));
     for (const name of renamed) {
       assert.ok(present.has(three.files[name]) && present.has(two.files[name]), name);
