@@ -36,8 +36,7 @@ void tovalen_status(const char* json);
 void tovalen_record_load(const std::uint8_t* level, int length);
 void tovalen_record_keep(const std::uint8_t* level, int length, const char* best,
                          const char* bestUnhelped);
-void tovalen_solve(double id, int purpose, const std::uint8_t* level, int length,
-                   const char* name);
+void tovalen_solve(double id, int purpose, const std::uint8_t* level, int length, const char* name);
 void tovalen_unsolve(double id);
 
 // The checker's worker (web/CheckerMain.cpp): the states found so far in a search.

@@ -22,11 +22,11 @@
 #include "editor/LevelFile.h"
 #include "platform/Error.h"
 #include "platform/Services.h"
+#include "platform/TextFile.h"
 #include "play/Record.h"
 #include "play/Session.h"
 #include "play/Solver.h"
 #include "play/Status.h"
-#include "platform/TextFile.h"
 #include "render/Layers.h"
 #include "web/BuiltInTiles.h"
 #include "web/Json.h"
@@ -398,7 +398,8 @@ void Page::Changed(const play::Status& status) { tovalen_status(StatusJson(statu
 
 void Page::Keep(const std::vector<std::uint8_t>& level, const play::RecordEntry& entry) {
   const std::string best = entry.best ? Letters(entry.best->keys) : std::string();
-  const std::string unhelped = entry.bestUnhelped ? Letters(entry.bestUnhelped->keys) : std::string();
+  const std::string unhelped =
+      entry.bestUnhelped ? Letters(entry.bestUnhelped->keys) : std::string();
   tovalen_record_keep(level.data(), static_cast<int>(level.size()),
                       entry.best ? best.c_str() : nullptr,
                       entry.bestUnhelped ? unhelped.c_str() : nullptr);
@@ -468,7 +469,6 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
   }
   return json.c_str();
 }
-
 
 // Creates the game and its session and shows the window: the start-up questions come first.
 // seeded is 0 when the generator takes its seed from the clock.

@@ -362,7 +362,8 @@ export function start(given) {
   function showPanel(focus) {
     parts.note.textContent ||=
         "Your record (whether you have won each level, your fewest key presses and that win's " +
-        "keys, and the shortest win's length) stays in this browser and is sent nowhere. It keeps " +
+        "keys, over all your wins and over those no hint helped, and the shortest win's length) " +
+        "stays in this browser and is sent nowhere. It keeps " +
         "at most " + number(kMostLevels) + " levels: beyond that, the level recorded longest ago " +
         "is dropped first.";
     panel.hidden = false;

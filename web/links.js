@@ -99,108 +99,102 @@ export function linkLetters(turnKeys) {
   };
 }
 
-const field = document.getElementById("LevelLink");
-// What the links work with, given once by createLinks: the game (web/game.js), the form's
-// description, message(text, error), which shows a box, and say(text), the status line; and
-// the link letters of the form's turn keys.
-let game = null;
-let form = null;
-let message = null;
-let say = null;
-let letters = null;
-// The number of the levels opened so far (the play layer's status.opened).
-let opens = () => 0;
-// Told after each link opened, in the game's queue: opened(loaded, keys), loaded whether its
-// level was loaded, keys the win it carries (null for none).
-const listeners = [];
-
-async function openLink(code) {
-  const packed = code.length > kLongestLinkCode ? null : unbase64url(code);
-  const level = packed === null ? { broken: true } : await inflate(packed, kLargestLevelFile);
-  if (level.broken) {
-    await message("The level link is damaged: its code does not decode.", true);
-    return;
-  }
-  if (level.tooLarge) {
-    await message("The level link is refused: its level would be larger than " +
-                  kLargestLevelFile + " bytes, the most a level file can have.", true);
-    return;
-  }
-  const path = form.folders.link + "/level.txt";
-  game.files.write(path, level.bytes);
-  await game.openLevel(path);
-}
-
-// Opens the link in the address, inside the game's queue; key presses it carries are checked
-// before its level is read.
-async function openAddress() {
-  const link = linkParts();
-  if (link === null) return;
-  const problem = link.keys === null ? null : letters.problem(link.keys);
-  if (problem !== null) {
-    await message("The link's key presses are damaged: " + problem, true);
-    return;
-  }
-  const before = opens();
-  await openLink(link.code);
-  const loaded = opens() !== before;
-  for (const listener of listeners) listener(loaded, link.keys);
-}
-
-// The level file's bytes as a link, with the key presses of a win when there are any.
-async function levelLink(bytes, keys) {
-  const code = base64url(await deflate(bytes));
-  return location.origin + location.pathname + "#level=" + code + (keys ? "&keys=" + keys : "");
-}
-
-// Puts a link in the header's field and on the clipboard, given the promise of the link (or of
-// null when there is none). It must be called within the press that asks for the link: the
-// clipboard is asked at once, with the link to come, because WebKit lets a page write to the
-// clipboard only during the press itself, not once the link has been made. Where the clipboard
-// is refused, the link is selected in its field to be copied from there.
-function showLink(linkToCome) {
-  const link = Promise.resolve(linkToCome);
-  const text = link.then((made) => {
-    if (!made) throw new Error("no link");
-    return made;
-  });
-  let copied;
-  try {
-    copied = typeof ClipboardItem === "function" && navigator.clipboard.write
-      ? navigator.clipboard.write([new ClipboardItem({
-        "text/plain": text.then((made) => new Blob([made], { type: "text/plain" })),
-      })])
-      : text.then((made) => navigator.clipboard.writeText(made));
-  } catch (error) {
-    copied = Promise.reject(error);
-  }
-  copied.catch(() => {});
-  return link.then(async (made) => {
-    if (!made) return;
-    field.value = made;
-    try {
-      await copied;
-      say("Link copied.");
-    } catch (error) {
-      field.select();
-      say("Link ready: copy it from the field.");
-    }
-  });
-}
-
-// The link to the level as it stands, or null when it could not be written.
-async function copyLink() {
-  const bytes = game.levelBytes(form.folders.link + "/current.txt");
-  if (bytes === null) {
-    say("The level could not be written for its link.");
-    return null;
-  }
-  return levelLink(bytes);
-}
-
+// parts: the game (web/game.js), the form's description, message(text, error), which shows a
+// box, say(text), the status line, opens(), the number of the levels opened so far (the play
+// layer's status.opened), and field, the header's field of the link.
 export function createLinks(parts) {
-  ({ game, form, message, say, opens } = parts);
-  letters = linkLetters(form.turnKeys);
+  const { game, form, message, say, opens, field } = parts;
+  // The link letters of the form's turn keys.
+  const letters = linkLetters(form.turnKeys);
+
+  // Told after each link opened, in the game's queue: opened(loaded, keys), loaded whether its
+  // level was loaded, keys the win it carries (null for none).
+  const listeners = [];
+
+  async function openLink(code) {
+    const packed = code.length > kLongestLinkCode ? null : unbase64url(code);
+    const level = packed === null ? { broken: true } : await inflate(packed, kLargestLevelFile);
+    if (level.broken) {
+      await message("The level link is damaged: its code does not decode.", true);
+      return;
+    }
+    if (level.tooLarge) {
+      await message("The level link is refused: its level would be larger than " +
+                    kLargestLevelFile + " bytes, the most a level file can have.", true);
+      return;
+    }
+    const path = form.folders.link + "/level.txt";
+    game.files.write(path, level.bytes);
+    await game.openLevel(path);
+  }
+
+  // Opens the link in the address, inside the game's queue; key presses it carries are checked
+  // before its level is read.
+  async function openAddress() {
+    const link = linkParts();
+    if (link === null) return;
+    const problem = link.keys === null ? null : letters.problem(link.keys);
+    if (problem !== null) {
+      await message("The link's key presses are damaged: " + problem, true);
+      return;
+    }
+    const before = opens();
+    await openLink(link.code);
+    const loaded = opens() !== before;
+    for (const listener of listeners) listener(loaded, link.keys);
+  }
+
+  // The level file's bytes as a link, with the key presses of a win when there are any.
+  async function levelLink(bytes, keys) {
+    const code = base64url(await deflate(bytes));
+    return location.origin + location.pathname + "#level=" + code + (keys ? "&keys=" + keys : "");
+  }
+
+  // Puts a link in the header's field and on the clipboard, given the promise of the link (or of
+  // null when there is none). It must be called within the press that asks for the link: the
+  // clipboard is asked at once, with the link to come, because WebKit lets a page write to the
+  // clipboard only during the press itself, not once the link has been made. Where the clipboard
+  // is refused, the link is selected in its field to be copied from there.
+  function showLink(linkToCome) {
+    const link = Promise.resolve(linkToCome);
+    const text = link.then((made) => {
+      if (!made) throw new Error("no link");
+      return made;
+    });
+    let copied;
+    try {
+      copied = typeof ClipboardItem === "function" && navigator.clipboard.write
+        ? navigator.clipboard.write([new ClipboardItem({
+          "text/plain": text.then((made) => new Blob([made], { type: "text/plain" })),
+        })])
+        : text.then((made) => navigator.clipboard.writeText(made));
+    } catch (error) {
+      copied = Promise.reject(error);
+    }
+    copied.catch(() => {});
+    return link.then(async (made) => {
+      if (!made) return;
+      field.value = made;
+      try {
+        await copied;
+        say("Link copied.");
+      } catch (error) {
+        field.select();
+        say("Link ready: copy it from the field.");
+      }
+    });
+  }
+
+  // The link to the level as it stands, or null when it could not be written.
+  async function copyLink() {
+    const bytes = game.levelBytes(form.folders.link + "/current.txt");
+    if (bytes === null) {
+      say("The level could not be written for its link.");
+      return null;
+    }
+    return levelLink(bytes);
+  }
+
   return {
     letters,
     openAddress: () => game.send(openAddress),

@@ -81,7 +81,8 @@ function createParts(modules, game, form, { view, boxes, play }) {
   const input = modules.createInput({ game, menus, form: view, play });
   const message = (text, error) => boxes.message(form.title, text, error);
   const opens = () => play.status()?.opened ?? 0;
-  const links = modules.createLinks({ game, form, message, say, opens });
+  const links = modules.createLinks({ game, form, message, say, opens,
+                                      field: element("LevelLink") });
   const searches = modules.createSearches();
   const overlay = modules.createOverlay({ form, client: element("Client"),
                                           toggle: element("PathSwitch") });

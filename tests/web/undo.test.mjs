@@ -3,12 +3,14 @@
 // try's keys, the shortcut undoes only where the field takes no keys as turns, and an event
 // that changes nothing (a click on the field in the game version) leaves a win counting.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 
+import { levelLink } from "./checker-support.mjs";
 import {
-  bmpPixels, browserForFile, canvasPixels, firstDifference, runNative, settle, startAs,
-  transcriptLabel,
+  bmpPixels, browserForFile, canvasPixels, firstDifference, replayEndOrBox, root, runNative,
+  settle, startAs, transcriptLabel,
 } from "./support.mjs";
 
 const browser = browserForFile();
@@ -141,7 +143,8 @@ test("Control+Z with the field taking keys is the game's turns, and an Undo from
   assert.equal(await page.locator("#LevelsPanel").isVisible(), true);
 });
 
-// The winning keys of the first shipped level.
+// The winning keys of the first shipped level, as the browser names them and as the native
+// runner's codes.
 const kWinningKeys = [...Array(6).fill("ArrowUp"), "c", ...Array(10).fill("ArrowUp")];
 
 test("a click on the field in the game version changes nothing, so the win after it counts and is recorded", async () => {
@@ -182,4 +185,32 @@ test("a win after an Undo is a win of the keys that remain: the record keeps tho
   await page.waitForFunction(() => document.querySelector(
       '#ShippedLevels li[data-level="01-first-shot.txt"]')?.dataset.best === "17");
   assert.equal(await page.locator("#KeyCount").textContent(), "Keys: 17");
+});
+
+test("a replay starts from the score the level opened with, not the player's score, and hands the try back", async () => {
+  const codes = kWinningKeys.map((key) => (key === "c" ? 67 : 38));
+  const native = runNative([`seed ${kSeed}`, "answer 1", "show", "choose Levels/01-first-shot.txt",
+                            "menu Load1", ...codes.map((code) => `key ${code}`), ""].join("\n"));
+  native.remove();
+  const bytes = readFileSync(join(root, "Levels", "01-first-shot.txt"));
+  const page = await browser.page(`?seed=${kSeed}${levelLink(bytes, "UUUUUUCUUUUUUUUUU")}`);
+  await startAs(page, 1);
+  // The player's own try scores first: the shot destroys a gun.
+  for (const key of kWinningKeys.slice(0, 7)) {
+    await page.keyboard.press(key);
+    await settle(page);
+  }
+  const tried = await page.locator("#ScoreL").textContent();
+  assert.notEqual(tried, "Score: 0");
+  await page.locator("#Watch").click();
+  for (;;) {
+    const state = await page.waitForFunction(replayEndOrBox, null, { timeout: 60000 });
+    if ((await state.jsonValue()) === "done") break;
+    await settle(page);
+  }
+  const ended = await page.evaluate(() => window.tovalenReplayEndLabels);
+  assert.equal(ended.ScoreL, transcriptLabel(native.transcript, "ScoreL"));
+  await page.waitForFunction(() => !document.body.dataset.watch && document.body.dataset.busy === "false");
+  assert.equal(await page.locator("#ScoreL").textContent(), tried);
+  assert.equal(await page.locator("#KeyCount").textContent(), "Keys: 7");
 });
