@@ -21,15 +21,21 @@ std::optional<play::SolveRequest> QueuedSolver::Next() {
 void MemoryRecords::Load(const std::vector<std::uint8_t>& level) { loads_.push_back(level); }
 
 void MemoryRecords::Keep(const std::vector<std::uint8_t>& level, const play::RecordEntry& entry) {
-  entries_[level] = entry;
+  for (Kept& kept : kept_) {
+    if (kept.level == level) {
+      kept.entry = entry;
+      return;
+    }
+  }
+  kept_.push_back({level, entry});
 }
 
 std::optional<MemoryRecords::Loaded> MemoryRecords::Next() {
   if (loads_.empty()) return std::nullopt;
   Loaded loaded{std::move(loads_.front()), {}};
   loads_.pop_front();
-  if (const auto kept = entries_.find(loaded.level); kept != entries_.end()) {
-    loaded.entry = kept->second;
+  for (const Kept& kept : kept_) {
+    if (kept.level == loaded.level) loaded.entry = kept.entry;
   }
   return loaded;
 }

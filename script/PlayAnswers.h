@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -42,7 +41,12 @@ class MemoryRecords : public play::RecordStore {
   std::optional<Loaded> Next();
 
  private:
-  std::map<std::vector<std::uint8_t>, play::RecordEntry> entries_;
+  // A run opens a few levels: a list looked through is enough.
+  struct Kept {
+    std::vector<std::uint8_t> level;
+    play::RecordEntry entry;
+  };
+  std::vector<Kept> kept_;
   std::deque<std::vector<std::uint8_t>> loads_;
 };
 
