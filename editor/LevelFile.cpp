@@ -109,6 +109,25 @@ LevelValues ReadLevel(const std::string& path) {
   return parser.Finish();
 }
 
+LevelValues ReadLevelBytes(std::string_view bytes) {
+  LevelParser parser;
+  platform::LineSplitter splitter(platform::kLongestLine, [&](std::string_view line, bool cut) {
+    return parser.Take(line, cut);
+  });
+  splitter.Feed(bytes);
+  splitter.Finish();
+  return parser.Finish();
+}
+
+std::string LevelFileBytes(const world::World& world) {
+  std::string bytes;
+  for (const std::string& line : LevelText(LevelOf(world))) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
 void WriteLevel(const std::string& path, const world::World& world) {
   WriteLevel(path, world, platform::WriteFaultHook());
 }

@@ -53,6 +53,13 @@ std::vector<std::string> LevelText(const LevelValues& values);
 // or ConvertError; changes nothing.
 LevelValues ReadLevel(const std::string& path);
 
+// Reads and converts a level held in memory, by the same line rules and bounds as a file:
+// only as far as the level needs. Throws ConvertError; changes nothing.
+LevelValues ReadLevelBytes(std::string_view bytes);
+
+// The bytes WriteLevel writes for the world: each line of its level followed by CR LF.
+std::string LevelFileBytes(const world::World& world);
+
 // Writes the world's level to path atomically; throws InOutError, leaving path as it was.
 void WriteLevel(const std::string& path, const world::World& world);
 // As above, asking fault before each step of the write, so tests can make any step fail.

@@ -81,6 +81,8 @@ class Session {
 
   // --- answers from the front end's runners ---------------------------------------------------
   void Solved(std::uint64_t id, const Verdicts& verdicts);
+  // The distinct states a search has found so far (the check shows them while it runs).
+  void SolveProgress(std::uint64_t id, std::uint64_t states);
   // The store's answer to Load: ignored unless level is the level as opened now.
   void RecordLoaded(const std::vector<std::uint8_t>& level, const RecordEntry& entry);
 

@@ -34,7 +34,6 @@ enum class Mode {
   Playing,   // the game version: keys are turns
   Editing,   // the level editor: keys are refused by the game, there is no try
   Watching,  // a replay plays (the player's try is set aside)
-  Ended,     // the window closed (File > Exit)
 };
 
 // The checker's verdict on one level, as values.
@@ -113,7 +112,7 @@ struct Replay {
   std::uint32_t at = 0;
   std::uint32_t total = 0;
   bool paused = false;
-  bool done = false;  // all played: the front end hands the try back after a moment (Stop)
+  bool done = false;      // all played: the front end hands the try back after a moment (Stop)
   bool ofEditor = false;  // it set aside the level being edited, not a try
 };
 
@@ -122,7 +121,7 @@ struct Win {
   std::vector<std::uint16_t> keys;  // the keys from the level as opened
   bool helped = false;              // a hint was taken during the try
   std::int32_t livesLost = 0;
-  bool newBest = false;             // fewer keys than the record's best before it
+  bool newBest = false;  // fewer keys than the record's best before it
 };
 
 struct Status {
@@ -130,21 +129,21 @@ struct Status {
   // Changes each time a level is opened afresh (the start's, Load, a link, New Game, New Map):
   // a new try. The front end closes what belonged to the old level when it changes.
   std::uint32_t opened = 0;
-  std::uint32_t keys = 0;          // the try's key count: turns from the level as opened
-  std::uint32_t undoDepth = 0;     // how many Undos there are
-  std::uint32_t redoDepth = 0;     // how many Redos there are
-  bool counts = false;   // a win now would be a win of the level as opened (no other event
-                         // changed the world since it opened)
-  bool helped = false;   // a hint was taken during this try
-  bool over = false;     // the try is won or out of lives: no key moves the ship
-  bool won = false;      // the try is won
+  std::uint32_t keys = 0;       // the try's key count: turns from the level as opened
+  std::uint32_t undoDepth = 0;  // how many Undos there are
+  std::uint32_t redoDepth = 0;  // how many Redos there are
+  bool counts = false;          // a win now would be a win of the level as opened (no other event
+                                // changed the world since it opened)
+  bool helped = false;          // a hint was taken during this try
+  bool over = false;            // the try is won or out of lives: no key moves the ship
+  bool won = false;             // the try is won
   // What may be pressed now.
   bool canUndo = false;
   bool canRedo = false;
   bool canRestart = false;
   bool canHint = false;
   bool canCheck = false;
-  bool canWatch = false;  // a found win (check or hint path) can be replayed
+  bool canWatch = false;       // a found win (check or hint path) can be replayed
   std::optional<Win> lastWin;  // the try's win, from the turn it was won until a new try
   RecordEntry record;          // the player's record of the level as opened, once loaded
   Hint hint;
