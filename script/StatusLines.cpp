@@ -38,8 +38,6 @@ const char* ModeName(play::Mode mode) {
       return "editing";
     case play::Mode::Watching:
       return "watching";
-    case play::Mode::Ended:
-      return "ended";
   }
   return "unknown";
 }
