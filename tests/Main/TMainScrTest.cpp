@@ -371,26 +371,42 @@ TEST(TMainScr, ItemsThatKeepTheLevelOnlyShowBoxes) {
   }
 }
 
-// A win counts once, when its message is shown; deaths and other turns do not count.
-TEST(TMainScr, WinsCountTheWinsShown) {
-  Game game;
-  game.services.QueueFile("Levels/01-first-shot.txt");
-  game.form.OnMenu("Load1");
-  ASSERT_EQ(game.form.LevelsOpened(), 2u);
-  std::vector<std::uint16_t> keys(6, world::KeyUp);
-  keys.push_back(world::KeyC);
-  keys.insert(keys.end(), 10, world::KeyUp);
-  for (std::size_t i = 0; i + 1 < keys.size(); ++i) game.form.OnKeyDown(keys[i]);
-  EXPECT_EQ(game.form.Wins(), 0u);
-  game.services.ClearTranscript();
-  game.form.OnKeyDown(keys.back());
-  const Lines shown = game.services.Transcript();
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "message \"" + world::kWonMessage + "\""),
-            shown.end());
-  EXPECT_EQ(game.form.Wins(), 1u);
-  // After the win the ship has no lives: further keys are turns without a win.
-  game.form.OnKeyDown(world::KeyUp);
-  EXPECT_EQ(game.form.Wins(), 1u);
+// Each turn says what it did as values: the guns it destroyed, the deaths and the win, with
+// the lives the ship had when the win was shown. A win counts once; turns after it win nothing.
+TEST(TMainScr, TurnsReportWhatTheyDid) {
+  struct Case {
+    const char* keys;
+    world::TurnResult sum;  // the turns' results added up
+    std::uint64_t wins;
+  };
+  const Case cases[] = {
+      // The first level's shortest win: its ship fire destroys three guns on the way.
+      {"UUUUUUCUUUUUUUUUU", {.won = true, .livesAtWin = 3, .destroyed = 3}, 1},
+      // ... and turns after the win (the ship has no lives left) do nothing.
+      {"UUUUUUCUUUUUUUUUUUU", {.won = true, .livesAtWin = 3, .destroyed = 3}, 1},
+      // Beside the gap in the wall of fire: two guns destroyed on the way, and the last key kills.
+      {"LUUUUUUU", {.deaths = 1, .destroyed = 2}, 0},
+  };
+  for (const Case& test : cases) {
+    Game game;
+    game.services.QueueFile("Levels/01-first-shot.txt");
+    game.form.OnMenu("Load1");
+    world::TurnResult sum;
+    for (const char letter : std::string(test.keys)) {
+      game.form.OnKeyDown(*world::KeyOfLetter(letter));
+      const world::TurnResult& turn = game.form.LastTurn();
+      if (turn.won) {
+        EXPECT_FALSE(sum.won) << test.keys;
+        sum.won = true;
+        sum.livesAtWin = turn.livesAtWin;
+      }
+      sum.deaths += turn.deaths;
+      sum.deathsAfterWin += turn.deathsAfterWin;
+      sum.destroyed += turn.destroyed;
+    }
+    EXPECT_EQ(sum, test.sum) << test.keys;
+    EXPECT_EQ(game.form.Wins(), test.wins) << test.keys;
+  }
 }
 
 TEST(TMainScr, HandlerErrorsShowInTheErrorBox) {
