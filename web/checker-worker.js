@@ -19,7 +19,9 @@ function copyIn(module, bytes) {
 
 self.addEventListener("message", async (event) => {
   const module = await checker;
-  const { bytes, name } = event.data;
+  const { name } = event.data;
+  // Bytes as a Uint8Array or its buffer, however the page sent them.
+  const bytes = new Uint8Array(event.data.bytes);
   const level = copyIn(module, bytes);
   const nameBytes = new TextEncoder().encode(name + "\0");
   const named = copyIn(module, nameBytes);
