@@ -2,12 +2,14 @@
 #include "check/Report.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "check/Level.h"
 #include "check/Text.h"
 #include "editor/LevelFile.h"
 #include "platform/Error.h"
 #include "platform/System.h"
+#include "platform/TextFile.h"
 
 namespace check {
 
@@ -62,6 +64,7 @@ void AddShortest(Report& report, const std::string& prefix, const SearchResult& 
   const Found& found = result.fewestPresses;
   if (found.win) {
     report.shortestKeys = found.win->keys;
+    report.shortestLivesLost = found.win->LivesLostInAll();
     report.shortestKnown = found.outcome == Outcome::Won;
     std::string verdict = prefix + "winnable in " + WinText(*found.win);
     if (found.outcome == Outcome::MemoryLimit) {
@@ -121,6 +124,7 @@ void AddSafest(Report& report, const std::string& prefix, const SearchResult& re
     }
     lines.push_back(verdict);
     report.safestKeys = safest.win->keys;
+    report.safestLivesLost = safest.win->LivesLostInAll();
     lines.push_back(prefix + "safest keys: " + KeysText(safest.win->keys));
     lines.push_back(prefix + "safest link keys: " + LinkKeysText(safest.win->keys));
     AddProgress(lines, prefix, safest);
@@ -144,8 +148,9 @@ Report CheckWorld(const std::string& name, const world::World& start, const Limi
   Report report;
   const std::string prefix = name + ": ";
   report.lines.push_back(prefix + Summary(start));
-  for (const std::string& problem : Problems(start)) {
-    report.lines.push_back(prefix + "problem: " + problem);
+  report.problems = Problems(start);
+  for (const Problem& problem : report.problems) {
+    report.lines.push_back(prefix + "problem: " + problem.text);
   }
   const SearchResult result = Search(start, limits, progress);
   AddShortest(report, prefix, result, limits);
@@ -156,24 +161,53 @@ Report CheckWorld(const std::string& name, const world::World& start, const Limi
   return report;
 }
 
+namespace {
+
+// The report on a level the game refuses: why, in the error box's words, and "bad file".
+Report Refused(const std::string& name, const std::string& why) {
+  Report report;
+  report.lines.push_back(name + ": " + why);
+  report.lines.push_back(name + ": bad file");
+  report.status = kBadFile;
+  return report;
+}
+
+// The level in the bytes, as editor::ReadLevel reads a file: the game's line rules and level
+// parser, fed until the parser needs no more. Throws the conversion error the game shows.
+editor::LevelValues ReadLevelBytes(std::span<const std::uint8_t> bytes) {
+  editor::LevelParser parser;
+  platform::LineSplitter lines(platform::kLongestLine, [&](std::string_view line, bool cut) {
+    return parser.Take(line, cut);
+  });
+  lines.Feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  lines.Finish();
+  return parser.Finish();
+}
+
+}  // namespace
+
 Report CheckFile(const std::string& path, const Limits& limits, const Progress& progress) {
-  const auto refused = [&](const std::string& why) {
-    Report report;
-    report.lines.push_back(path + ": " + why);
-    report.lines.push_back(path + ": bad file");
-    report.status = kBadFile;
-    return report;
-  };
   editor::LevelValues level;
   try {
     level = editor::ReadLevel(path);
   } catch (const platform::Error& error) {
     // The read refused what it opened, without waiting on it; the checker names why in its own
     // words when the path is no regular file.
-    if (platform::IsSpecialFile(path)) return refused(kNotRegularFile);
-    return refused(platform::ErrorBoxText(error.what()));
+    if (platform::IsSpecialFile(path)) return Refused(path, kNotRegularFile);
+    return Refused(path, platform::ErrorBoxText(error.what()));
   }
   return CheckWorld(path, StartWorld(level), limits, progress);
+}
+
+Report CheckBytes(const std::string& name, std::span<const std::uint8_t> bytes,
+                  const Limits& limits, const Progress& progress) {
+  editor::LevelValues level;
+  try {
+    level = ReadLevelBytes(bytes);
+  } catch (const platform::Error& error) {
+    return Refused(name, platform::ErrorBoxText(error.what()));
+  }
+  return CheckWorld(name, StartWorld(level), limits, progress);
 }
 
 }  // namespace check

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "check/Level.h"
 #include "check/Search.h"
 #include "world/World.h"
 
@@ -28,6 +30,12 @@ struct Report {
   // report has no such line.
   std::optional<std::vector<std::uint16_t>> shortestKeys;
   std::optional<std::vector<std::uint16_t>> safestKeys;
+  // The lives each of those wins loses in all, the deaths on the finish after the win included.
+  std::int64_t shortestLivesLost = 0;
+  std::int64_t safestLivesLost = 0;
+  // The level's problems with the cells they are about, as the lines "problem: " give them;
+  // none for a file refused.
+  std::vector<Problem> problems;
 };
 
 // Checks a level already in memory; `name` starts every line. The status is kWinnable when a
@@ -45,5 +53,12 @@ inline constexpr const char* kNotRegularFile =
 // what is not a regular file, with kNotRegularFile as its message: the read refuses it on what
 // it opened, without reading it or waiting on it.
 Report CheckFile(const std::string& path, const Limits& limits, const Progress& progress = {});
+
+// Reads a level file's bytes held in memory (the level as Save writes it, a link's, a page's)
+// exactly as CheckFile reads a file of that name: the game's level reader with its line rules,
+// no further than the level needs, and `name` starting every line. Bytes the game refuses give
+// "NAME: MESSAGE" (the error box's text) and "NAME: bad file", status kBadFile.
+Report CheckBytes(const std::string& name, std::span<const std::uint8_t> bytes,
+                  const Limits& limits, const Progress& progress = {});
 
 }  // namespace check

@@ -24,6 +24,9 @@
 namespace {
 
 constexpr std::size_t kMostCommands = 200;
+// A hint's search on a level of hundreds of guns would take the fuzzer's time; a small bound
+// still lets a hint run every step, ending some at "not known".
+constexpr std::uint64_t kSearchBytes = std::uint64_t{4} << 20;
 
 // A level file in the working folder for a script to `choose`: its values in file order, the
 // ship (X, Y, gun, lives, direction) and the finish (X, Y), then each slot's X, Y, gun,
@@ -119,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream script(text);
   std::ostringstream out;
   std::ostringstream err;
-  const int status = script::RunScript(script, out, err, script::RunLimits{kMostCommands});
+  const int status =
+      script::RunScript(script, out, err, script::RunLimits{kMostCommands, kSearchBytes});
 
   const std::string reason = err.str();
   if (status == script::kScriptRan) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,13 @@ class Solver {
 // runner computes, the page's worker and a desktop's thread alike.
 Verdicts SolveNow(const std::vector<std::uint8_t>& level, const std::string& name,
                   std::uint64_t maxBytes);
+
+// Told the distinct states found so far, every few thousand states searched (check::Progress).
+using SolveProgress = std::function<void(std::uint64_t states)>;
+
+// As above, telling progress how far the search has got while it runs: the page's worker shows
+// it as "Checking… N states searched".
+Verdicts SolveNow(const std::vector<std::uint8_t>& level, const std::string& name,
+                  std::uint64_t maxBytes, const SolveProgress& progress);
 
 }  // namespace play

@@ -59,10 +59,12 @@ struct Verdicts {
   std::optional<FoundWin> shortest;
   std::optional<FoundWin> safest;  // only when it loses fewer lives than the shortest
   // The problems a level designer would want to know of, each a sentence and the cell it is
-  // about, when it is about one.
+  // about, when it is about one; cells holds every cell it is about, each once, in the order
+  // the sentence names them (a problem of several guns names each gun's cell).
   struct Problem {
     std::string text;
     std::optional<Cell> cell;
+    std::vector<Cell> cells;
   };
   std::vector<Problem> problems;
   std::vector<std::string> lines;

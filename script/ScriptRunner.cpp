@@ -1,4 +1,5 @@
-// The scenario runner: parses a script line by line and drives TMainScr with it.
+// The scenario runner: parses a script line by line and drives the game's window with it,
+// every event through the play layer's session, as a front end would.
 #include "script/ScriptRunner.h"
 
 #include <cstdint>
@@ -16,6 +17,11 @@
 #include "platform/Bmp.h"
 #include "platform/Error.h"
 #include "platform/ScriptedServices.h"
+#include "play/Session.h"
+#include "play/Solver.h"
+#include "play/Status.h"
+#include "script/PlayAnswers.h"
+#include "script/StatusLines.h"
 #include "world/Turn.h"
 #include "world/World.h"
 
@@ -91,9 +97,17 @@ std::optional<std::string> SlotLine(const world::World& w, std::int32_t s) {
          Field("UnitAlive", w.UnitAlive[s]);
 }
 
+// Where the session pushes its status after each event. The runner prints the status only
+// where a script asks (the lines of the layer's controls and `status`, from Session::Current),
+// so a script of the game's own events prints the game's own transcript.
+class QuietSink : public play::StatusSink {
+ public:
+  void Changed(const play::Status&) override {}
+};
+
 class Runner {
  public:
-  explicit Runner(std::ostream& out) : out_(out) {}
+  Runner(std::ostream& out, std::uint64_t searchBytes) : out_(out), searchBytes_(searchBytes) {}
 
   // Runs one command; the line's number is kept for answers it queues.
   void Run(std::size_t lineNumber, std::string_view command);
@@ -114,11 +128,27 @@ class Runner {
   void Dump();
   void Zones();
   void Picture(const std::string& path);
+  // The front end's own controls, each printing what the session then reports.
+  void Restart();
+  void Undo();
+  void Redo();
+  void Hint();
+  void Status();
+  // Answers what the session asked of the record store and the solver during the verb that
+  // just returned, and what it asks in turn, until nothing waits.
+  void Settle();
+  void Note(const std::vector<std::string>& lines);
 
   std::ostream& out_;
+  std::uint64_t searchBytes_;
   platform::ScriptedServices services_;
   std::optional<std::uint32_t> seed_;
   std::unique_ptr<Main::TMainScr> form_;
+  QuietSink sink_;
+  MemoryRecords records_;
+  QueuedSolver solver_;
+  // Made at `show`, after everything it uses, and gone before them.
+  std::unique_ptr<play::Session> session_;
   // Script lines of the answers and files still queued, oldest first.
   std::deque<std::size_t> answerLines_;
   std::deque<std::size_t> fileLines_;
@@ -203,6 +233,21 @@ void Runner::Run(std::size_t lineNumber, std::string_view command) {
     Zones();
   } else if (word == "picture") {
     Picture(text);
+  } else if (word == "restart") {
+    RequireNoArguments(word, args);
+    Restart();
+  } else if (word == "undo") {
+    RequireNoArguments(word, args);
+    Undo();
+  } else if (word == "redo") {
+    RequireNoArguments(word, args);
+    Redo();
+  } else if (word == "hint") {
+    RequireNoArguments(word, args);
+    Hint();
+  } else if (word == "status") {
+    RequireNoArguments(word, args);
+    Status();
   } else {
     throw ScriptError("unknown command " + platform::Quote(word));
   }
@@ -219,7 +264,9 @@ void Runner::Seed(const std::vector<std::string>& args) {
 void Runner::Show() {
   if (form_) throw ScriptError("the window is already shown");
   form_ = std::make_unique<Main::TMainScr>(services_, seed_);
-  form_->OnShow();
+  session_ = std::make_unique<play::Session>(*form_, sink_, records_, solver_);
+  session_->Show();
+  Settle();
 }
 
 void Runner::Key(const std::vector<std::string>& args) {
@@ -227,7 +274,8 @@ void Runner::Key(const std::vector<std::string>& args) {
       args.size() == 1 ? ParseUnsigned(args[0], 65535) : std::nullopt;
   if (!key) throw ScriptError("key takes one number 0..65535");
   RequireShown("key");
-  form_->OnKeyDown(static_cast<std::uint16_t>(*key));
+  session_->Key(static_cast<std::uint16_t>(*key));
+  Settle();
 }
 
 void Runner::Keys(const std::vector<std::string>& args) {
@@ -240,13 +288,18 @@ void Runner::Keys(const std::vector<std::string>& args) {
     keys.push_back(*key);
   }
   RequireShown("keys");
-  for (std::uint16_t key : keys) form_->OnKeyDown(key);
+  for (std::uint16_t key : keys) {
+    session_->Key(key);
+    Settle();
+  }
 }
 
 void Runner::Menu(const std::vector<std::string>& args) {
   if (args.size() != 1) throw ScriptError("menu takes one item name");
   RequireShown("menu");
-  if (!form_->OnMenu(args[0])) throw ScriptError("no menu item named " + platform::Quote(args[0]));
+  const bool known = session_->Menu(args[0]);
+  Settle();
+  if (!known) throw ScriptError("no menu item named " + platform::Quote(args[0]));
 }
 
 void Runner::Release(const std::vector<std::string>& args) {
@@ -266,7 +319,8 @@ void Runner::Release(const std::vector<std::string>& args) {
     }
   }
   RequireShown("release");
-  form_->OnMouseUp(button, *x, *y);
+  session_->Release(button, *x, *y);
+  Settle();
 }
 
 void Runner::Dump() {
@@ -302,6 +356,55 @@ void Runner::Picture(const std::string& path) {
   }
 }
 
+void Runner::Restart() {
+  RequireShown("restart");
+  session_->Restart();
+  Settle();
+  Note(TryLines(session_->Current()));
+}
+
+void Runner::Undo() {
+  RequireShown("undo");
+  session_->Undo();
+  Settle();
+  Note(TryLines(session_->Current()));
+}
+
+void Runner::Redo() {
+  RequireShown("redo");
+  session_->Redo();
+  Settle();
+  Note(TryLines(session_->Current()));
+}
+
+void Runner::Hint() {
+  RequireShown("hint");
+  session_->Hint();
+  Settle();
+  Note(HintLines(session_->Current().hint));
+}
+
+void Runner::Status() {
+  RequireShown("status");
+  Note(StatusLines(session_->Current()));
+}
+
+void Runner::Settle() {
+  for (;;) {
+    if (std::optional<MemoryRecords::Loaded> loaded = records_.Next()) {
+      session_->RecordLoaded(loaded->level, loaded->entry);
+    } else if (std::optional<play::SolveRequest> request = solver_.Next()) {
+      session_->Solved(request->id, play::SolveNow(request->level, request->name, searchBytes_));
+    } else {
+      return;
+    }
+  }
+}
+
+void Runner::Note(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) services_.Note(line);
+}
+
 // The command of a script line, or nothing for a blank line or a comment. A CR ending the
 // line is dropped, so scripts with CR LF line ends read the same.
 std::optional<std::string_view> CommandOf(std::string_view line) {
@@ -315,7 +418,7 @@ std::optional<std::string_view> CommandOf(std::string_view line) {
 }  // namespace
 
 int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const RunLimits& limits) {
-  Runner runner(out);
+  Runner runner(out, limits.searchBytes);
   std::size_t lineNumber = 0;
   std::size_t commands = 0;
   const auto fail = [&](std::size_t line, const std::string& reason) {

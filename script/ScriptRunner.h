@@ -1,8 +1,10 @@
-// The scenario runner: runs a script of window events and queued answers through TMainScr with
-// the scripted services and prints the transcript of what the player would have seen.
+// The scenario runner: runs a script of window events, queued answers and presses of the play
+// layer's controls through the session around TMainScr with the scripted services, and prints
+// the transcript of what the player would have seen.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 
 namespace script {
@@ -15,6 +17,9 @@ struct RunLimits {
   // The most commands (lines other than blank lines and comments) a script may hold; a script
   // with more is refused at the first command past the limit. Zero means no limit.
   std::size_t maxCommands = 0;
+  // The memory bound of each search the session asks for (a hint), the page's own, so that a
+  // search stops at the same state as in the page.
+  std::uint64_t searchBytes = std::uint64_t{256} << 20;
 };
 
 // Runs the script read from `script` (the format of docs/scripting.md). Transcript lines are

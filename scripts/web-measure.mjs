@@ -175,10 +175,10 @@ async function checkerMemory(page) {
     window.measuredChecker = worker;
     await new Promise((done, failed) => {
       worker.onmessage = (event) => {
-        if (event.data.report !== undefined) done();
+        if (event.data.verdicts !== undefined) done();
       };
       worker.onerror = (event) => failed(new Error(event.message));
-      worker.postMessage({ name: "checked.txt", bytes });
+      worker.postMessage({ bytes, name: "checked.txt" });
     });
   }, siteName("checker-worker.js"));
   const worker = await appeared;

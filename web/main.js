@@ -3,9 +3,9 @@
 // (boxes.js), the file dialogs (dialogs.js), links (links.js), menus (menus.js), input
 // (input.js), layout (layout.js), touch (touch.js), storage (storage.js), the play layer's side
 // (play.js: the session's status and verbs) with the header's Undo, Redo, Hint and key counter
-// (header.js) and the replay's pace (replay.js), the check panel (checker.js), the levels panel
-// (levels.js) with the player's record (record.js), and the offline copy with its updates
-// (updates.js). Each element of the page is handed here to the one module that owns it.
+// (header.js) and the replay's pace (replay.js), the page's searches (searches.js), the check
+// panel (checker.js), the levels panel (levels.js) with the player's record (record.js), and
+// the offline copy with its updates (updates.js). Each element of the page is handed here to the one module that owns it.
 //
 // The modules imported here are those the game's first box waits for (index.html preloads
 // them); the others are asked for once the first box is up, and made into the page's parts
@@ -22,9 +22,10 @@ import * as updates from "./updates.js";
 const laterModules = () => Promise.all([
   import("./checker.js"), import("./dialogs.js"), import("./input.js"), import("./levels.js"),
   import("./links.js"), import("./record.js"), import("./storage.js"), import("./touch.js"),
-  import("./header.js"), import("./replay.js"),
-]).then(([checker, dialogs, input, levels, links, record, storage, touch, header, replay]) => ({
-  createCheckPanel: checker.createCheckPanel, createSearches: checker.createSearches,
+  import("./header.js"), import("./replay.js"), import("./searches.js"),
+]).then(([checker, dialogs, input, levels, links, record, storage, touch, header, replay,
+          searches]) => ({
+  createCheckPanel: checker.createCheckPanel, createSearches: searches.createSearches,
   createDialogs: dialogs.createDialogs, createInput: input.createInput, keyCode: input.keyCode,
   createLevelsPanel: levels.start, createLinks: links.createLinks, createRecord: record.start,
   storage, createTouch: touch.createTouch, createPlayHeader: header.createPlayHeader,

@@ -19,11 +19,23 @@
 #include "check/Text.h"
 #include "editor/LevelFile.h"
 #include "platform/Random.h"
+#include "platform/TextFile.h"
+#include "play/Solver.h"
 #include "support/ProgramManners.h"
 #include "support/RecordingView.h"
 #include "support/WorkingFolder.h"
 #include "world/Resets.h"
 #include "world/Turn.h"
+
+namespace check {
+
+// A problem as a failing expectation prints it.
+void PrintTo(const Problem& problem, std::ostream* out) {
+  *out << '"' << problem.text << "\" at";
+  for (const Place& cell : problem.cells) *out << " (" << cell.x << ", " << cell.y << ")";
+}
+
+}  // namespace check
 
 namespace {
 
@@ -429,16 +441,21 @@ World Clean() {
 struct ProblemCase {
   const char* name;
   std::function<void(World&)> change;
-  std::vector<std::string> problems;
+  std::vector<check::Problem> problems;
 };
 
 class ProblemTest : public ::testing::TestWithParam<ProblemCase> {};
 
-TEST_P(ProblemTest, ReportsEachProblem) {
+TEST_P(ProblemTest, ReportsEachProblemWithTheCellsItIsAbout) {
   World w = Clean();
   GetParam().change(w);
   EXPECT_EQ(check::Problems(w), GetParam().problems);
 }
+
+// The cells of Clean(): the ship's start, the finish and gun 1's cell.
+constexpr check::Place kShip{5, 5};
+constexpr check::Place kFinish{10, 10};
+constexpr check::Place kGun1{20, 20};
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, ProblemTest,
@@ -449,60 +466,73 @@ INSTANTIATE_TEST_SUITE_P(
                       w.ShipX = w.ShipY = w.ShipGun = w.ShipLives = w.ShipDir = 0;
                       PutGun(w, 2, 0, 0, Left, 3, 0);
                     },
-                    {"no ship: every ship field is 0"}},
+                    {{"no ship: every ship field is 0", {}}}},
         ProblemCase{"NoLives",
                     [](World& w) { w.ShipLives = -2; },
-                    {"no lives: the ship has -2 lives, so no key moves it"}},
+                    {{"no lives: the ship has -2 lives, so no key moves it", {kShip}}}},
         ProblemCase{"ShipOutside",
                     [](World& w) { w.ShipY = 33; },
-                    {"the ship starts outside the grid at (5, 33)"}},
+                    {{"the ship starts outside the grid at (5, 33)", {{5, 33}}}}},
         ProblemCase{"ShipDirection",
                     [](World& w) { w.ShipDir = 5; },
-                    {"the ship's direction 5 is outside 1..4: C and V do not turn it and it never "
-                     "fires"}},
+                    {{"the ship's direction 5 is outside 1..4: C and V do not turn it and it never "
+                      "fires",
+                      {kShip}}}},
         ProblemCase{"ShipGun",
                     [](World& w) { w.ShipGun = 0; },
-                    {"the ship's gun size 0 is below 1: it never fires"}},
+                    {{"the ship's gun size 0 is below 1: it never fires", {kShip}}}},
         ProblemCase{"NoFinishAtZero",
                     [](World& w) { w.FinishX = w.FinishY = 0; },
-                    {"no finish: the finish is at (0, 0)"}},
+                    {{"no finish: the finish is at (0, 0)", {}}}},
         ProblemCase{"NoFinishAtMinusOne",
                     [](World& w) { w.FinishX = w.FinishY = -1; },
-                    {"no finish: the finish is at (-1, -1)"}},
+                    {{"no finish: the finish is at (-1, -1)", {}}}},
         ProblemCase{"FinishOutside",
                     [](World& w) { w.FinishX = 41; },
-                    {"the finish is outside the grid at (41, 10)"}},
+                    {{"the finish is outside the grid at (41, 10)", {{41, 10}}}}},
         ProblemCase{"GunsOutside",
                     [](World& w) {
                       for (std::int32_t s = 2; s <= 8; ++s) PutGun(w, s, 0, s, Right, 2);
                       PutGun(w, 9, 41, 1, Right, 2, 0);  // destroyed: not counted
                     },
-                    {"7 live guns stand outside the grid and never fire (slots 2, 3, 4, 5, 6 and "
-                     "2 more)"}},
+                    {{"7 live guns stand outside the grid and never fire (slots 2, 3, 4, 5, 6 and "
+                      "2 more)",
+                      {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}}}},
         ProblemCase{"GunSize",
                     [](World& w) { w.UnitGun[1] = 0; },
-                    {"1 live gun has a size below 1 and never fires (slot 1)"}},
+                    {{"1 live gun has a size below 1 and never fires (slot 1)", {kGun1}}}},
+        ProblemCase{"GunsSharingACell",
+                    [](World& w) {
+                      PutGun(w, 2, 25, 25, Left, 0);
+                      PutGun(w, 3, 25, 25, Top, -1);
+                    },
+                    {{"2 live guns have a size below 1 and never fire (slots 2, 3)", {{25, 25}}}}},
         ProblemCase{"GunDirection",
                     [](World& w) {
                       PutGun(w, 3, 30, 3, 0, 2);
                       PutGun(w, 750, 30, 4, INT_MIN, 2);
                     },
-                    {"2 live guns have a direction outside 1..4 and never fire (slots 3, 750)"}},
+                    {{"2 live guns have a direction outside 1..4 and never fire (slots 3, 750)",
+                      {{30, 3}, {30, 4}}}}},
         ProblemCase{"GunOnTheFinish",
                     [](World& w) { PutGun(w, 4, 10, 10, Left, 1); },
-                    {"1 live gun stands on the finish and kills the ship as it wins (slot 4)"}},
+                    {{"1 live gun stands on the finish and kills the ship as it wins (slot 4)",
+                      {kFinish}}}},
         ProblemCase{"GunOnTheShip",
                     [](World& w) { PutGun(w, 4, 5, 5, Bottom, 1); },
-                    {"1 live gun stands on the ship's start cell and kills it if the first key "
-                     "press leaves it there (slot 4)"}},
+                    {{"1 live gun stands on the ship's start cell and kills it if the first key "
+                      "press leaves it there (slot 4)",
+                      {kShip}}}},
         ProblemCase{"IgnoredSlot",
                     [](World& w) { w.UnitAlive[1] = 2; },
-                    {"1 slot has an alive value other than 0 or 1 and the game ignores it (slot "
-                     "1)"}},
+                    {{"1 slot has an alive value other than 0 or 1 and the game ignores it (slot "
+                      "1)",
+                      {kGun1}}}},
         ProblemCase{"ShipInGunFire",
                     [](World& w) { PutGun(w, 2, 5, 9, Top, 4); },
-                    {"the ship starts in gun fire at (5, 5): it loses a life if the first key "
-                     "press leaves it there"}}),
+                    {{"the ship starts in gun fire at (5, 5): it loses a life if the first key "
+                      "press leaves it there",
+                      {kShip}}}}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) { return info.param.name; });
 
 // --- files and the program ------------------------------------------------------------------
@@ -770,6 +800,190 @@ TEST(Program, ThePrintedKeysWinTheLevelFile) {
   ASSERT_TRUE(keys.has_value());
   World w = check::StartWorld(editor::ReadLevel(path));
   ExpectReplayWins(w, check::Win{*keys, 0, 0});
+}
+
+// --- a level held in memory, and its verdicts as values ------------------------------------
+
+// The level file's bytes as Save writes them, with another line end when given.
+std::string LevelBytes(const World& w, const std::string& end = "\r\n") {
+  std::string bytes;
+  for (const std::string& line : editor::LevelText(editor::LevelOf(w))) bytes += line + end;
+  return bytes;
+}
+
+std::vector<std::uint8_t> AsBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The lines without the time of the search, which is all that differs between two runs.
+std::vector<std::string> WithoutTime(std::vector<std::string> lines) {
+  const std::regex time(" in [0-9]+\\.[0-9]{2} s$");
+  for (std::string& line : lines) line = std::regex_replace(line, time, " in T s");
+  return lines;
+}
+
+// The bytes of the level and then more: lines no reader takes, a line longer than any the
+// reader keeps, and no line end at the end.
+std::string LevelAndMore(const World& w) {
+  return LevelBytes(w) + "not a number\r\n" + std::string(platform::kLongestLine + 10, '7');
+}
+
+TEST(CheckBytes, ReadsTheBytesAsCheckFileReadsAFileOfThem) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  for (const auto& entry : std::filesystem::directory_iterator("Levels")) {
+    cases.push_back({entry.path().filename().string(), FileBytes(entry.path().string())});
+  }
+  std::sort(cases.begin(), cases.end(),
+            [](const Case& a, const Case& b) { return a.name < b.name; });
+  ASSERT_GE(cases.size(), 6u);
+  const std::string pocket = LevelBytes(Pocket(5));
+  const std::size_t second = pocket.find("\r\n", pocket.find("\r\n") + 1) + 2;  // line 3 on
+  for (Case c : {
+           Case{"letters.txt", "20\r\nabc\r\n"},
+           Case{"empty.txt", ""},
+           Case{"short.txt", pocket.substr(0, pocket.rfind("\r\n", pocket.size() - 3) + 2)},
+           Case{"no-end.txt", pocket.substr(0, pocket.size() - 2)},
+           Case{"lf.txt", LevelBytes(Pocket(5), "\n")},
+           Case{"lone-cr.txt", "1\r5" + pocket.substr(1)},  // "1\r5": the CR is dropped
+           Case{"ctrl-z.txt", pocket.substr(0, second) + "\x1a" + pocket.substr(second)},
+           Case{"long-line.txt", "7\r\n" + std::string(platform::kLongestLine + 1, '4')},
+           Case{"utf-8.txt", "\xc3\xa9t\xc3\xa9\r\n"},
+           Case{"nul.txt", std::string("2\0"
+                                       "0\r\n",
+                                       5)},
+           Case{"more.txt", LevelAndMore(Pocket(5))},
+       }) {
+    cases.push_back(c);
+  }
+  WorkingFolder folder;
+  for (const Case& c : cases) {
+    const std::string path = folder / c.name;
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    const check::Report file = check::CheckFile(path, {});
+    const check::Report bytes = check::CheckBytes(path, AsBytes(c.bytes), {});
+    EXPECT_EQ(WithoutTime(bytes.lines), WithoutTime(file.lines)) << c.name;
+    EXPECT_EQ(bytes.status, file.status) << c.name;
+    EXPECT_EQ(bytes.shortestKnown, file.shortestKnown) << c.name;
+    EXPECT_EQ(bytes.shortestKeys, file.shortestKeys) << c.name;
+    EXPECT_EQ(bytes.safestKeys, file.safestKeys) << c.name;
+    EXPECT_EQ(bytes.problems, file.problems) << c.name;
+  }
+  // What each bad input shows: the game's own refusal, by its first line that is no integer.
+  const auto firstLine = [&](const std::string& bytes) {
+    return check::CheckBytes("level.txt", AsBytes(bytes), {}).lines.front();
+  };
+  EXPECT_EQ(firstLine("20\r\nabc\r\n"), "level.txt: 'abc' is not a valid integer value.");
+  EXPECT_EQ(firstLine(""), "level.txt: '' is not a valid integer value.");
+  EXPECT_EQ(firstLine("7\r\n" + std::string(platform::kLongestLine + 1, '4')),
+            "level.txt: '" + std::string(40, '4') + "\u2026' is not a valid integer value.");
+  EXPECT_EQ(firstLine(LevelAndMore(Pocket(5))),
+            "level.txt: ship at (1, 1) facing Top, 1 life, gun 5; finish at (1, 8); 2 live guns");
+}
+
+// The bytes' report as the program prints it for a file of the name given, each line a line of
+// the program's output.
+std::vector<std::string> ProgramLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream text(out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(SolveNow, GivesTheReportAsValuesAndTheProgramsLines) {
+  const World finishGun = [] {
+    World w = Level(1, 1, Top, 2, 1, 3, 1);
+    PutGun(w, 1, 3, 1, Top, 1);
+    return w;
+  }();
+  struct Win {
+    std::string keys;
+    std::int64_t livesLost;
+  };
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::uint64_t mebibytes;
+    play::Verdict verdict;
+    bool shortestKnown;
+    std::optional<Win> shortest;
+    std::optional<Win> safest;
+  };
+  for (const Case& c : {
+           Case{"detour.txt", LevelBytes(Detour(2)), 256, play::Verdict::Winnable, true,
+                Win{"RR", 1}, Win{"DDDDRRUUUU", 0}},
+           // The lives lost in all: the gun on the finish kills the ship as it wins.
+           Case{"finish gun.txt", LevelBytes(finishGun), 256, play::Verdict::Winnable, true,
+                Win{"RR", 1}, Win{"RVR", 0}},
+           Case{"wall.txt", LevelBytes(Wall(2)), 256, play::Verdict::Winnable, true, Win{"DD", 1},
+                std::nullopt},
+           Case{"pocket.txt", LevelBytes(Pocket(5)), 256, play::Verdict::Winnable, true,
+                Win{"CCDDDDDDD", 0}, std::nullopt},
+           Case{"no way.txt", LevelBytes(Wall(1)), 256, play::Verdict::NotWinnable, true,
+                std::nullopt, std::nullopt},
+           Case{"far.txt", LevelBytes(Level(5, 5, Top, 1, 5, 0, 0)), 256,
+                play::Verdict::NotWinnable, true, std::nullopt, std::nullopt},
+           Case{"crowded.txt", LevelBytes(Crowded()), 1, play::Verdict::NotKnown, false,
+                std::nullopt, std::nullopt},
+           Case{"letters.txt", "20\r\nabc\r\n", 256, play::Verdict::BadFile, false, std::nullopt,
+                std::nullopt},
+       }) {
+    const play::Verdicts verdicts =
+        play::SolveNow(AsBytes(c.bytes), c.name, c.mebibytes * check::kMebibyte);
+    EXPECT_EQ(verdicts.verdict, c.verdict) << c.name;
+    EXPECT_EQ(verdicts.shortestKnown, c.shortestKnown) << c.name;
+    for (const auto& [found, expected] :
+         {std::pair(&verdicts.shortest, &c.shortest), std::pair(&verdicts.safest, &c.safest)}) {
+      ASSERT_EQ(found->has_value(), expected->has_value()) << c.name;
+      if (!*found) continue;
+      EXPECT_EQ(check::LinkKeysText((*found)->keys), (*expected)->keys) << c.name;
+      EXPECT_EQ((*found)->livesLost, (*expected)->livesLost) << c.name;
+    }
+    // The lines are the program's for a file of that name, in the folder it runs in.
+    WorkingFolder folder;
+    std::ofstream(folder / c.name, std::ios::binary) << c.bytes;
+    const ProgramRun run = RunChecker({"--max-memory", std::to_string(c.mebibytes), "--", c.name});
+    EXPECT_EQ(WithoutTime(verdicts.lines), WithoutTime(ProgramLines(run.out))) << c.name;
+    for (const std::string& line : verdicts.lines) EXPECT_EQ(line.rfind(c.name + ": ", 0), 0u);
+  }
+}
+
+TEST(SolveNow, GivesEachProblemTheCellItIsAbout) {
+  World w = Clean();
+  w.FinishX = w.FinishY = 0;                                          // about no cell
+  for (std::int32_t s = 2; s <= 3; ++s) PutGun(w, s, 41, s, Top, 2);  // about two cells
+  PutGun(w, 4, 5, 9, Top, 4);                                         // the ship's start, in fire
+  const play::Verdicts verdicts = play::SolveNow(AsBytes(LevelBytes(w)), "level.txt", 1 << 20);
+  struct Expected {
+    std::string text;
+    std::optional<play::Cell> cell;
+    std::vector<play::Cell> cells;
+  };
+  const std::vector<Expected> expected = {
+      {"no finish: the finish is at (0, 0)", std::nullopt, {}},
+      {"2 live guns stand outside the grid and never fire (slots 2, 3)",
+       std::nullopt,
+       {{41, 2}, {41, 3}}},
+      {"the ship starts in gun fire at (5, 5): it loses a life if the first key press leaves it "
+       "there",
+       play::Cell{5, 5},
+       {{5, 5}}},
+  };
+  ASSERT_EQ(verdicts.problems.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(verdicts.problems[i].text, expected[i].text);
+    EXPECT_EQ(verdicts.problems[i].cell, expected[i].cell) << expected[i].text;
+    EXPECT_EQ(verdicts.problems[i].cells, expected[i].cells) << expected[i].text;
+    EXPECT_NE(std::find(verdicts.lines.begin(), verdicts.lines.end(),
+                        "level.txt: problem: " + expected[i].text),
+              verdicts.lines.end());
+  }
 }
 
 }  // namespace

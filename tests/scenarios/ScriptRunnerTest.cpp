@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "script/PlayAnswers.h"
 #include "script/Program.h"
 #include "script/ScriptRunner.h"
 #include "support/ProgramManners.h"
@@ -94,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"seed 7\nanswer 1\nshow\nmenu File1\n", "no menu item named \"File1\""},
         RefusedCase{"seed 7\nanswer 1\nshow\nmenu save1\n", "no menu item named \"save1\""},
         RefusedCase{"seed 7\nanswer 1\nshow\ndump all\n", "dump takes no arguments"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nundo 2\n", "undo takes no arguments"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nredo all\n", "redo takes no arguments"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nrestart now\n", "restart takes no arguments"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nhint 1\n", "hint takes no arguments"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nstatus all\n", "status takes no arguments"},
         RefusedCase{"cancel now\n", "cancel takes no arguments"},
         RefusedCase{"choose\n", "choose needs a path"},
         RefusedCase{"choose \n", "choose needs a path"},
@@ -103,14 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Order, RefusedLine,
-    testing::Values(RefusedCase{"zones\n", "zones before show"},
-                    RefusedCase{"keys U\n", "keys before show"},
-                    RefusedCase{"picture p.bmp\n", "picture before show"},
-                    RefusedCase{"release 0 0\n", "release before show"},
-                    RefusedCase{"seed 7\nanswer 1\nshow\nseed 8\n", "seed after show"},
-                    RefusedCase{"seed 7\nanswer 1\nshow\nshow\n", "the window is already shown"},
-                    RefusedCase{"seed 7\nanswer 1\nshow\nmenu Exit1\n# closed\n\ndump\n",
-                                "the window is closed"}));
+    testing::Values(
+        RefusedCase{"zones\n", "zones before show"}, RefusedCase{"keys U\n", "keys before show"},
+        RefusedCase{"picture p.bmp\n", "picture before show"},
+        RefusedCase{"release 0 0\n", "release before show"},
+        RefusedCase{"undo\n", "undo before show"}, RefusedCase{"redo\n", "redo before show"},
+        RefusedCase{"restart\n", "restart before show"}, RefusedCase{"hint\n", "hint before show"},
+        RefusedCase{"status\n", "status before show"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nseed 8\n", "seed after show"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nshow\n", "the window is already shown"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nmenu Exit1\n# closed\n\ndump\n",
+                    "the window is closed"},
+        RefusedCase{"seed 7\nanswer 1\nshow\nmenu Exit1\nundo\n", "the window is closed"}));
 
 TEST(ScriptRunner, SkipsBlankLinesAndCommentsAndDropsCarriageReturns) {
   const Outcome run = RunText(
@@ -173,6 +183,40 @@ TEST(ScriptRunner, RefusesTheFirstCommandPastTheLimit) {
   EXPECT_EQ(run.status, script::kScriptError);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "tovalen-script: line 5: more than 2 commands\n");
+}
+
+// The session's requests wait until the runner takes them, in the order asked; a cancelled
+// search is never taken, and the others still are.
+TEST(PlayAnswers, SearchesWaitInOrderAndACancelledOneIsDropped) {
+  script::QueuedSolver solver;
+  for (std::uint64_t id : {1, 2, 3}) solver.Start({.id = id, .level = {}, .name = "level"});
+  solver.Cancel(2);
+  solver.Cancel(9);
+  std::vector<std::uint64_t> taken;
+  while (const std::optional<play::SolveRequest> request = solver.Next()) {
+    taken.push_back(request->id);
+  }
+  EXPECT_EQ(taken, (std::vector<std::uint64_t>{1, 3}));
+}
+
+// A load is answered with the entry kept for exactly those bytes when it is taken, an empty one
+// for a level never kept.
+TEST(PlayAnswers, RecordsAreKeptByTheLevelsBytes) {
+  script::MemoryRecords records;
+  const std::vector<std::uint8_t> level{'1', '\r', '\n'};
+  const std::vector<std::uint8_t> other{'1', '\n'};
+  const play::RecordEntry won{.best = play::BestWin{{38, 38}}, .bestUnhelped = {}};
+  records.Load(level);
+  records.Load(other);
+  records.Keep(level, won);
+  const std::optional<script::MemoryRecords::Loaded> first = records.Next();
+  const std::optional<script::MemoryRecords::Loaded> second = records.Next();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->level, level);
+  EXPECT_EQ(first->entry, won);
+  EXPECT_EQ(second->level, other);
+  EXPECT_EQ(second->entry, play::RecordEntry{});
+  EXPECT_FALSE(records.Next());
 }
 
 testing_support::ProgramRun RunScriptProgram(const std::vector<std::string>& arguments,

@@ -181,7 +181,7 @@ test("a site made again keeps the files of the build before and none older, and 
     const present = new Set(filesUnder(folder));
     // The worker's change renames it and every file that leads to it, and nothing else.
     const renamed = Object.keys(two.files).filter((name) => two.files[name] !== three.files[name]);
-    assert.deepEqual(renamed.sort(), ["checker-worker.js", "checker.js", "index.html", "main.js"]
+    assert.deepEqual(renamed.sort(), ["checker-worker.js", "index.html", "main.js", "searches.js"]
         .filter((name) => two.files[name] !== name));
     for (const name of renamed) {
       assert.ok(present.has(three.files[name]) && present.has(two.files[name]), name);
@@ -336,7 +336,7 @@ test("an update during a first visit's start-up box never mixes builds, and the 
 // The modules the page asks for once its first box is up, and the checker's worker, script and
 // program, which it asks for when a check starts.
 const kLaterModules = ["checker.js", "dialogs.js", "header.js", "input.js", "levels.js", "links.js",
-                       "record.js", "replay.js", "storage.js", "touch.js"];
+                       "record.js", "replay.js", "searches.js", "storage.js", "touch.js"];
 const kCheckerFiles = ["checker-worker.js", "tovalen-check.js", "tovalen-check.wasm"];
 
 // Keeps, for each file the browser is given (the page's and its workers'), by the file's own

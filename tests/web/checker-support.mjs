@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { deflateRawSync } from "node:zlib";
 
-import { kWait, root, startAs } from "./support.mjs";
+import { kWait, root, siteName, startAs } from "./support.mjs";
 
 export const nativeChecker =
     process.env.TOVALEN_NATIVE_CHECK ?? join(root, "build-test/check/tovalen-check");
@@ -44,6 +44,26 @@ export function crowdedLevel(guns) {
     else values.push(0, 0, 0, 0, 0);
   }
   return Buffer.from(values.map((v) => `${v}\r\n`).join(""));
+}
+
+// A level file's bytes: the ship [x, y, gun, lives, direction], the finish [x, y], and the guns
+// by slot, {slot: [x, y, gun, direction, alive]}; every other slot empty.
+export function levelOf(ship, finish, guns = {}) {
+  const values = [...ship, ...finish];
+  for (let slot = 1; slot <= kSlots; ++slot) values.push(...(guns[slot] ?? [0, 0, 0, 0, 0]));
+  return Buffer.from(values.map((v) => `${v}\r\n`).join(""));
+}
+
+// The page's searches (web/searches.js, one createSearches() of their own) asked for one search
+// of the bytes, its report naming them `name`: the worker's verdicts.
+export function searchInPage(page, bytes, name, kind = "check") {
+  return page.evaluate(async ({ module, bytes, name, kind }) => {
+    const { createSearches } = await import(module);
+    return new Promise((done, failed) => {
+      createSearches().run(kind, { bytes: new Uint8Array(bytes), name },
+                           { progress: () => {}, done, failed: (why) => failed(new Error(why)) });
+    });
+  }, { module: `./${siteName("searches.js")}`, bytes: [...bytes], name, kind });
 }
 
 let opened = 0;

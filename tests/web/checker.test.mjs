@@ -1,7 +1,8 @@
-// The level checker in the page: its report against tovalen-check's on the same bytes, with the
-// level named by what it is, in a panel over the page that leaves the field where it is; Cancel,
-// Watch against the native runner's picture, Restart after a death, win links in a fresh
-// profile and damaged key presses refused.
+// The level checker in the page: its worker's verdicts on a level's bytes and name, its report
+// against tovalen-check's on the same bytes, with the level named by what it is, in a panel over
+// the page that leaves the field where it is; one worker kept between searches and ended when
+// one is cancelled; Cancel, Watch against the native runner's picture, Restart after a death,
+// win links in a fresh profile and damaged key presses refused.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -9,7 +10,8 @@ import { test } from "node:test";
 import { inflateRawSync } from "node:zlib";
 
 import {
-  checkInPage, checkNatively, crowdedLevel, levelLink, openLevel, withoutTime,
+  checkInPage, checkNatively, crowdedLevel, levelLink, levelOf, openLevel, searchInPage,
+  withoutTime,
 } from "./checker-support.mjs";
 import {
   answer, bmpPixels, box, browserForFile, canvasPixels, dismiss, firstDifference, keepSavedLevel,
@@ -127,24 +129,89 @@ test("Cancel stops a long search, and the page answers keys during it and at onc
   await page.locator("#CancelCheck").click();
 });
 
-test("each check runs in a worker of its own, ended once it has reported", async () => {
-  const page = await openLevel(browser, shipped("03-pinwheel.txt"));
+test("the worker takes a level's bytes and name and answers the verdicts as values, with tovalen-check's lines for a file of that name", async () => {
+  const page = await browser.page("?seed=3");
+  await startAs(page, 1);
+  const firstShot = shipped("01-first-shot.txt");
+  const firstShotKeys = checkNatively(firstShot).lines.find((line) => line.includes(": link keys: "))
+      .split(": ").at(-1);
+  const none = { shortest: null, safest: null, problems: [] };
+  for (const c of [
+    { name: 'my "first" level.txt', bytes: firstShot,
+      expected: { ...none, verdict: "winnable", shortestKnown: true,
+                  shortest: { keys: firstShotKeys, livesLost: 0 } } },
+    // The gun on the finish kills the ship as it wins: the lives lost in all.
+    { name: "finish gun.txt", bytes: levelOf([1, 1, 1, 2, 4], [3, 1], { 1: [3, 1, 1, 4, 1] }),
+      expected: {
+        verdict: "winnable", shortestKnown: true, shortest: { keys: "RR", livesLost: 1 },
+        safest: { keys: "RVR", livesLost: 0 },
+        problems: [{ text: "1 live gun stands on the finish and kills the ship as it wins (slot 1)",
+                     cell: [3, 1], cells: [[3, 1]] }],
+      } },
+    { name: "wall.txt", bytes: levelOf([1, 1, 0, 1, 4], [1, 3], { 1: [40, 2, 40, 3, 1] }),
+      expected: { ...none, verdict: "notWinnable", shortestKnown: true,
+                  problems: [{ text: "the ship's gun size 0 is below 1: it never fires",
+                               cell: [1, 1], cells: [[1, 1]] }] } },
+    { name: "guns outside.txt",
+      bytes: levelOf([1, 1, 1, 2, 4], [3, 1], { 2: [0, 5, 1, 4, 1], 7: [41, 9, 1, 4, 1] }),
+      expected: { ...none, verdict: "winnable", shortestKnown: true,
+                  shortest: { keys: "RR", livesLost: 0 },
+                  problems: [{ text: "2 live guns stand outside the grid and never fire (slots 2, 7)",
+                               cell: null, cells: [[0, 5], [41, 9]] }] } },
+    { name: "letters.txt", bytes: Buffer.from("20\r\nabc\r\n"),
+      expected: { ...none, verdict: "badFile", shortestKnown: false } },
+  ]) {
+    const verdicts = await searchInPage(page, c.bytes, c.name);
+    const native = checkNatively(c.bytes, undefined, c.name);
+    assert.deepEqual(withoutTime(verdicts.lines), withoutTime(native.lines), c.name);
+    assert.deepEqual({ ...verdicts, lines: undefined }, { ...c.expected, lines: undefined }, c.name);
+  }
+});
+
+// Waits for the worker to end, failing after a while.
+async function ended(worker, what) {
+  let timer;
+  const deadline = new Promise((done, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what}: the worker still runs`)), kWait);
+  });
+  await Promise.race([worker.closed, deadline]).finally(() => clearTimeout(timer));
+}
+
+test("one worker answers check after check, and is ended when its check is cancelled or has left it holding much memory", { timeout: 180000 }, async () => {
   const started = [];
-  page.on("worker", (worker) => {
+  const watch = (page) => page.on("worker", (worker) => {
     worker.closed = new Promise((done) => worker.once("close", done));
     started.push(worker);
   });
+  const kept = await openLevel(browser, shipped("03-pinwheel.txt"));
+  watch(kept);
   for (let check = 1; check <= 2; ++check) {
-    const inPage = await checkInPage(page);
+    const inPage = await checkInPage(kept);
     assert.equal(inPage.status, "tovalen-check reports (exit status 0):");
-    assert.equal(started.length, check, "a new worker for each check");
-    let timer;
-    const deadline = new Promise((done, fail) => {
-      timer = setTimeout(() => fail(new Error("the worker still runs after its report")), kWait);
-    });
-    await Promise.race([started.at(-1).closed, deadline]).finally(() => clearTimeout(timer));
-    assert.deepEqual(page.workers(), []);
+    assert.equal(started.length, 1, "the first check's worker answers the next");
+    assert.equal(kept.workers().length, 1);
   }
+
+  // A long search cancelled: its worker ends, and with it the memory it held.
+  const cancelled = await openLevel(browser, crowdedLevel(500));
+  started.length = 0;
+  await cancelled.locator("#CheckLevel").click();
+  await cancelled.waitForFunction(() => /[0-9,]+ states searched/.test(
+      document.getElementById("CheckStatus").textContent));
+  await cancelled.locator("#CancelCheck").click();
+  assert.equal(started.length, 1);
+  await ended(started[0], "after Cancel");
+  assert.deepEqual(cancelled.workers(), []);
+
+  // A search that leaves its worker holding far more than a shipped level's: ended once it has
+  // answered.
+  const large = await openLevel(browser, crowdedLevel(310));
+  started.length = 0;
+  const inPage = await checkInPage(large, 120000);
+  assert.equal(inPage.status, "tovalen-check reports (exit status 0):");
+  assert.equal(started.length, 1);
+  await ended(started[0], "after a large search");
+  assert.deepEqual(large.workers(), []);
 });
 
 // Counts the page's workers from its start: how many it has started, how many run (started and
