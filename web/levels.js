@@ -305,13 +305,15 @@ export function start(given) {
   }
 
   // Finds the shortest win of each level that has none kept, one level at a time while the panel
-  // is open: the level just won first, then the levels shown.
+  // is open and the record is not cleared meanwhile: the level just won first, then the levels
+  // shown.
   async function findShortest() {
     if (searching) return;
     searching = true;
+    const cleared = clears;
     try {
       for (;;) {
-        if (panel.hidden) return;
+        if (panel.hidden || clears !== cleared) return;
         const levels = [...(lastWin === null ? [] : [lastWin]),
                         ...shown.filter((each) => each.key !== null)];
         const level = levels.find((each) => entryOf(each).shortest === null);

@@ -6,7 +6,8 @@
 // (header.js) and the replay's pace (replay.js), the page's searches (searches.js), the check
 // panel (checker.js), the hints (hints.js), the path layer over the picture (overlay.js), the
 // levels panel (levels.js) with the player's record (record.js), and the offline copy with its
-// updates (updates.js). Each element of the page is handed here to the one module that owns it.
+// updates (updates.js). Each element of the page is handed here to the one module that owns
+// it.
 //
 // The modules imported here are those the game's first box waits for (index.html preloads
 // them); the others are asked for once the first box is up, and made into the page's parts

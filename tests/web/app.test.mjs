@@ -336,7 +336,7 @@ test("an update during a first visit's start-up box never mixes builds, and the 
 // The modules the page asks for once its first box is up, and the checker's worker, script and
 // program, which it asks for when a check starts.
 const kLaterModules = ["checker.js", "dialogs.js", "header.js", "input.js", "levels.js", "links.js",
-                       "record.js", "replay.js", "storage.js", "touch.js"];
+                       "record.js", "replay.js", "searches.js", "storage.js", "touch.js"];
 const kCheckerFiles = ["checker-worker.js", "tovalen-check.js", "tovalen-check.wasm"];
 
 // Keeps, for each file the browser is given (the page's and its workers'), by the file's own

@@ -37,7 +37,8 @@ const boxes = createBoxes(form.inputLimit);
 layout.start(form);
 for (const folder of Object.values(form.folders)) game.files.makeFolders(folder);
 const say = (text) => view.say(text);
-const links = createLinks({ game, form, message: boxes.message, say });
+const links = createLinks({ game, form, message: boxes.message, say, opens: () => 0,
+                            field: element("LevelLink") });
 const overlay = createOverlay({ form, client: element("Client"), toggle: element("PathSwitch") });
 createPlayHeader({
   group: element("PlayControls"),

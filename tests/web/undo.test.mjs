@@ -193,7 +193,9 @@ test("a replay starts from the score the level opened with, not the player's sco
                             "menu Load1", ...codes.map((code) => `key ${code}`), ""].join("\n"));
   native.remove();
   const bytes = readFileSync(join(root, "Levels", "01-first-shot.txt"));
-  const page = await browser.page(`?seed=${kSeed}${levelLink(bytes, "UUUUUUCUUUUUUUUUU")}`);
+  // A query of its own: the same address but for the link would only change the hash of the
+  // page open before.
+  const page = await browser.page(`?seed=${kSeed}&replay=1${levelLink(bytes, "UUUUUUCUUUUUUUUUU")}`);
   await startAs(page, 1);
   // The player's own try scores first: the shot destroys a gun.
   for (const key of kWinningKeys.slice(0, 7)) {
