@@ -102,6 +102,15 @@ void BM_PlayedTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayedTurn)->ArgName("guns")->Arg(750)->Arg(0);
 
+// The same turn through the session: the turn kept in the history and the status pushed.
+void BM_SessionTurn(benchmark::State& state) {
+  Played game(state.range(0));
+  std::int64_t i = 0;
+  for (auto _ : state) game.session.Key(i++ % 2 == 0 ? world::KeyLeft : world::KeyRight);
+  if (game.form.World().ShipLives != 3) state.SkipWithError("the ship was hit");
+}
+BENCHMARK(BM_SessionTurn)->ArgName("guns")->Arg(750)->Arg(0);
+
 // The memory the history holds beyond its base world, per 1,000 keys (the counter), for 2,000
 // keys on the 750-gun level; the time is that of recording them.
 void BM_HistoryMemory(benchmark::State& state) {
