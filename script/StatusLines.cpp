@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "play/StatusNames.h"
 #include "world/Turn.h"
 
 namespace script {
@@ -26,44 +27,6 @@ std::string Keys(const char* name, const std::vector<std::uint16_t>& keys) {
 
 std::string OptionalKeys(const char* name, const std::optional<play::BestWin>& win) {
   return win ? Keys(name, win->keys) : std::string(" ") + name + "=none";
-}
-
-const char* ModeName(play::Mode mode) {
-  switch (mode) {
-    case play::Mode::Starting:
-      return "starting";
-    case play::Mode::Playing:
-      return "playing";
-    case play::Mode::Editing:
-      return "editing";
-    case play::Mode::Watching:
-      return "watching";
-  }
-  return "unknown";
-}
-
-const char* StepName(play::Hint::Step step) {
-  switch (step) {
-    case play::Hint::Step::None:
-      return "none";
-    case play::Hint::Step::Searching:
-      return "searching";
-    case play::Hint::Step::CanWin:
-      return "canWin";
-    case play::Hint::Step::NoWin:
-      return "noWin";
-    case play::Hint::Step::NoWinAtAll:
-      return "noWinAtAll";
-    case play::Hint::Step::NotKnown:
-      return "notKnown";
-    case play::Hint::Step::NextKey:
-      return "nextKey";
-    case play::Hint::Step::Path:
-      return "path";
-    case play::Hint::Step::Failed:
-      return "failed";
-  }
-  return "unknown";
 }
 
 }  // namespace
@@ -95,7 +58,7 @@ std::vector<std::string> TryLines(const play::Status& status) {
 
 std::vector<std::string> HintLines(const play::Hint& hint) {
   using Step = play::Hint::Step;
-  std::string line = std::string("hint step=") + StepName(hint.step);
+  std::string line = "hint step=" + std::string(play::NameOf(hint.step));
   switch (hint.step) {
     case Step::CanWin:
       line += Number("keysToWin", hint.keysToWin);
@@ -130,7 +93,7 @@ std::vector<std::string> HintLines(const play::Hint& hint) {
 }
 
 std::vector<std::string> StatusLines(const play::Status& status) {
-  std::vector<std::string> lines{std::string("session mode=") + ModeName(status.mode) +
+  std::vector<std::string> lines{"session mode=" + std::string(play::NameOf(status.mode)) +
                                  Number("opened", status.opened)};
   for (std::string& line : TryLines(status)) lines.push_back(std::move(line));
   lines.push_back("can" + YesNo("undo", status.canUndo) + YesNo("redo", status.canRedo) +

@@ -12,6 +12,7 @@
 #include "check/Search.h"
 #include "check/Text.h"
 #include "play/Solver.h"
+#include "play/StatusNames.h"
 #include "web/Json.h"
 #include "web/Library.h"
 
@@ -37,25 +38,9 @@ void AppendWin(std::string& json, const std::optional<play::FoundWin>& win) {
   json += ",\"livesLost\":" + std::to_string(win->livesLost) + '}';
 }
 
-const char* VerdictName(play::Verdict verdict) {
-  switch (verdict) {
-    case play::Verdict::Winnable:
-      return "winnable";
-    case play::Verdict::NotWinnable:
-      return "notWinnable";
-    case play::Verdict::NotKnown:
-      return "notKnown";
-    case play::Verdict::BadFile:
-      return "badFile";
-    case play::Verdict::Failed:
-      break;
-  }
-  return "failed";
-}
-
 std::string VerdictsJson(const play::Verdicts& verdicts) {
   std::string json = "{\"verdict\":\"";
-  json += VerdictName(verdicts.verdict);
+  json += play::NameOf(verdicts.verdict);
   json += "\",\"shortestKnown\":";
   AppendBool(json, verdicts.shortestKnown);
   json += ",\"shortest\":";

@@ -27,6 +27,7 @@
 #include "play/Session.h"
 #include "play/Solver.h"
 #include "play/Status.h"
+#include "play/StatusNames.h"
 #include "render/Layers.h"
 #include "web/BuiltInTiles.h"
 #include "web/Json.h"
@@ -198,78 +199,6 @@ void AppendPath(std::string& json, std::string_view name, const std::vector<play
   json += ']';
 }
 
-std::string_view ModeName(play::Mode mode) {
-  switch (mode) {
-    case play::Mode::Starting:
-      return "starting";
-    case play::Mode::Playing:
-      return "playing";
-    case play::Mode::Editing:
-      return "editing";
-    case play::Mode::Watching:
-      return "watching";
-  }
-  return "starting";
-}
-
-std::string_view VerdictName(play::Verdict verdict) {
-  switch (verdict) {
-    case play::Verdict::Winnable:
-      return "winnable";
-    case play::Verdict::NotWinnable:
-      return "notWinnable";
-    case play::Verdict::NotKnown:
-      return "notKnown";
-    case play::Verdict::BadFile:
-      return "badFile";
-    case play::Verdict::Failed:
-      return "failed";
-  }
-  return "failed";
-}
-
-std::string_view HintStepName(play::Hint::Step step) {
-  using Step = play::Hint::Step;
-  switch (step) {
-    case Step::None:
-      return "none";
-    case Step::Searching:
-      return "searching";
-    case Step::CanWin:
-      return "canWin";
-    case Step::NoWin:
-      return "noWin";
-    case Step::NoWinAtAll:
-      return "noWinAtAll";
-    case Step::NotKnown:
-      return "notKnown";
-    case Step::NextKey:
-      return "nextKey";
-    case Step::Path:
-      return "path";
-    case Step::Failed:
-      return "failed";
-  }
-  return "none";
-}
-
-std::string_view CheckStateName(play::Check::State state) {
-  using State = play::Check::State;
-  switch (state) {
-    case State::None:
-      return "none";
-    case State::Searching:
-      return "searching";
-    case State::Done:
-      return "done";
-    case State::Cancelled:
-      return "cancelled";
-    case State::Linked:
-      return "linked";
-  }
-  return "none";
-}
-
 // "name":{"keys","livesLost"} for a found win, or "name":null.
 void AppendFoundWin(std::string& json, std::string_view name,
                     const std::optional<play::FoundWin>& win) {
@@ -288,7 +217,7 @@ void AppendFoundWin(std::string& json, std::string_view name,
 
 void AppendVerdicts(std::string& json, const play::Verdicts& verdicts) {
   json += "{\"verdict\":";
-  AppendJsonString(json, VerdictName(verdicts.verdict));
+  AppendJsonString(json, play::NameOf(verdicts.verdict));
   AppendBool(json, "shortestKnown", verdicts.shortestKnown);
   AppendFoundWin(json, "shortest", verdicts.shortest);
   AppendFoundWin(json, "safest", verdicts.safest);
@@ -320,7 +249,7 @@ std::optional<std::vector<std::uint16_t>> KeysOfWin(const std::optional<play::Be
 // The status as the page takes it (web/play.js).
 std::string StatusJson(const play::Status& status) {
   std::string json = "{\"mode\":";
-  AppendJsonString(json, ModeName(status.mode));
+  AppendJsonString(json, play::NameOf(status.mode));
   AppendNumber(json, "opened", status.opened);
   AppendNumber(json, "keys", status.keys);
   AppendNumber(json, "undoDepth", status.undoDepth);
@@ -356,7 +285,7 @@ std::string StatusJson(const play::Status& status) {
   AppendKeys(json, "bestUnhelped", KeysOfWin(status.record.bestUnhelped));
   const play::Hint& hint = status.hint;
   json += "},\"hint\":{\"step\":";
-  AppendJsonString(json, HintStepName(hint.step));
+  AppendJsonString(json, play::NameOf(hint.step));
   AppendNumber(json, "keysToWin", hint.keysToWin);
   AppendNumber(json, "lastWinnableAt", hint.lastWinnableAt);
   AppendNumber(json, "undosToThere", hint.undosToThere);
@@ -370,7 +299,7 @@ std::string StatusJson(const play::Status& status) {
   AppendPath(json, "path", hint.path);
   const play::Check& check = status.check;
   json += "},\"check\":{\"state\":";
-  AppendJsonString(json, CheckStateName(check.state));
+  AppendJsonString(json, play::NameOf(check.state));
   AppendNumber(json, "states", static_cast<double>(check.statesSearched));
   AppendBool(json, "fromHere", check.fromHere);
   json += ",\"levelName\":";
@@ -418,7 +347,8 @@ extern "C" {
 //  "folders": {"levels", "saved", "upload", "link"},
 //  "levelLines" and "longestLine": how much of a level file Load reads,
 //  "tiles": the tile files the game reads,
-//  "turnKeys": [{"code", "letter"}], the turn's keys with their letters in a win's link}.
+//  "turnKeys": [{"code", "letter"}], the turn's keys with their letters in a win's link,
+//  "verdicts": the checker's verdicts' names, each at the number tovalen_solved_begin takes}.
 EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
   static std::string json;
   if (json.empty()) {
@@ -465,7 +395,12 @@ EMSCRIPTEN_KEEPALIVE const char* tovalen_form() {
     }
     json += "],\"turnKeys\":";
     AppendTurnKeys(json);
-    json += '}';
+    json += ",\"verdicts\":[";
+    for (const play::Verdict verdict : play::kVerdicts) {
+      if (json.back() != '[') json += ',';
+      AppendJsonString(json, play::NameOf(verdict));
+    }
+    json += "]}";
   }
   return json.c_str();
 }
@@ -570,14 +505,14 @@ EMSCRIPTEN_KEEPALIVE void tovalen_record_loaded(const std::uint8_t* bytes, int l
 }
 
 // A search's answer to tovalen_solve, handed over in parts: begin, then each win, problem and
-// line, then end, which gives the verdicts to the session. verdict is play::Verdict's order
-// (0 winnable, 1 not winnable, 2 not known, 3 bad file, 4 failed).
+// line, then end, which gives the verdicts to the session. verdict is the verdict's place in
+// the form description's "verdicts".
 EMSCRIPTEN_KEEPALIVE void tovalen_solved_begin(int verdict, int shortestKnown) {
   Game* game = Current();
   if (game == nullptr) return;
   game->answer = play::Verdicts{};
-  game->answer.verdict = verdict >= 0 && verdict <= static_cast<int>(play::Verdict::Failed)
-                             ? static_cast<play::Verdict>(verdict)
+  game->answer.verdict = verdict >= 0 && static_cast<std::size_t>(verdict) < play::kVerdicts.size()
+                             ? play::kVerdicts[static_cast<std::size_t>(verdict)]
                              : play::Verdict::Failed;
   game->answer.shortestKnown = shortestKnown != 0;
 }

@@ -16,6 +16,8 @@ function instantiateWasm(failed) {
 }
 
 let program = null;
+// The checker's verdicts' names, from the form's description.
+let verdictNames = [];
 let queue = Promise.resolve();
 let pending = 0;
 let ended = false;
@@ -81,7 +83,9 @@ export const files = {
 export async function load(told) {
   stopped = told.stopped;
   program = await createTovalen({ instantiateWasm: instantiateWasm(told.failed) });
-  return JSON.parse(program.UTF8ToString(now("tovalen_form")));
+  const form = JSON.parse(program.UTF8ToString(now("tovalen_form")));
+  verdictNames = form.verdicts;
+  return form;
 }
 
 export const idle = () => pending === 0;
@@ -148,12 +152,12 @@ export const watch = (bytes, letters) => send(() => withBytes(bytes, (address) =
 export const recordLoaded = (bytes, best, bestUnhelped) => send(() => withBytes(bytes,
   (address) => later("tovalen_record_loaded", ["number", "number", "string", "string"],
                      [address, bytes.length, best, bestUnhelped])));
-const kVerdicts = ["winnable", "notWinnable", "notKnown", "badFile", "failed"];
-// A search's answer for the session: the verdicts of play/Status.h, as the worker gives them.
+// A search's answer for the session: the verdicts of play/Status.h, as the worker gives them,
+// the verdict by its place among the form description's names (an unknown one is "failed").
 export const solved = (id, verdicts) => send(() => {
-  const at = kVerdicts.indexOf(verdicts.verdict);
+  const at = verdictNames.indexOf(verdicts.verdict);
   now("tovalen_solved_begin", ["number", "number"],
-      [at < 0 ? kVerdicts.length - 1 : at, verdicts.shortestKnown ? 1 : 0]);
+      [at < 0 ? verdictNames.indexOf("failed") : at, verdicts.shortestKnown ? 1 : 0]);
   for (const [safest, win] of [[0, verdicts.shortest], [1, verdicts.safest]]) {
     if (win) {
       now("tovalen_solved_win", ["number", "string", "number"], [safest, win.keys, win.livesLost]);
