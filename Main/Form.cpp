@@ -37,11 +37,11 @@ constexpr std::array<MenuEntry, 6> kFileItems = {{
 }};
 
 constexpr std::array<MenuEntry, 5> kHelpItems = {{
-    {"HowtoPlay1", "How to Play", kShipTop, {}, true},
-    {"Controls1", "Controls", kShipRight, {}, true},
-    {"HowtousetheEditor1", "How to use the Level Editor", kGunRight, {}, true},
+    {"HowtoPlay1", "How to Play", kShipTop, {}},
+    {"Controls1", "Controls", kShipRight, {}},
+    {"HowtousetheEditor1", "How to use the Level Editor", kGunRight, {}},
     {"N3", "", 0, {}},
-    {"About1", "About", kFinish, {}, true},
+    {"About1", "About", kFinish, {}},
 }};
 
 constexpr std::array<MenuEntry, 2> kMainMenu = {{

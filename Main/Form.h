@@ -15,8 +15,6 @@ struct MenuEntry {
   std::string_view caption;  // e.g. "New Map"; empty for a separator
   std::int32_t picture;      // tile image index (1..14) shown on the item, 0 for none
   std::span<const MenuEntry> children;
-  // Choosing it only shows boxes: the level, the lives and the score stay exactly as they are.
-  bool keepsLevel = false;
 };
 
 // MainMenu1: File1 and Help1, in order.

@@ -362,7 +362,6 @@ void TMainScr::UpdateM() {
 
 void TMainScr::Happened(world::TurnEvent event, const world::World& world) {
   world::Note(lastTurn_, event, world);
-  if (event == world::TurnEvent::Won) ++wins_;
 }
 
 void TMainScr::Message(const std::string& text) { services_.ShowMessage(text); }

@@ -56,8 +56,6 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   // each one LoadLevel loaded, and each New Game and New Map made. A front end's Restart goes
   // back to the last of them.
   std::uint64_t LevelsOpened() const { return levelsOpened_; }
-  // How many times the game has been won (the win's message shown) since the window was made.
-  std::uint64_t Wins() const { return wins_; }
   // What the last key-down's turn did (empty for a key the game refused, in the editor).
   const world::TurnResult& LastTurn() const { return lastTurn_; }
   // Puts back a world kept earlier (a front end's restart or the end of a replay), all of it
@@ -148,7 +146,6 @@ class TMainScr : public platform::FormEvents, private world::GameView {
   render::Layers layers_;
   std::array<std::string, 2> labels_;
   std::uint64_t levelsOpened_ = 0;
-  std::uint64_t wins_ = 0;
   world::TurnResult lastTurn_;
 };
 

@@ -339,53 +339,21 @@ TEST(TMainScr, LevelsOpenedCountsEachLevelStartedAfresh) {
   }
 }
 
-// The menu items the form marks as keeping the level (a front end lets a shared try go on
-// through them): in either version each only shows boxes, and the world and labels stay.
-TEST(TMainScr, ItemsThatKeepTheLevelOnlyShowBoxes) {
-  std::vector<std::string_view> marked;
-  const auto collect = [&marked](auto&& self, std::span<const Main::MenuEntry> entries) -> void {
-    for (const Main::MenuEntry& entry : entries) {
-      if (entry.keepsLevel) marked.push_back(entry.name);
-      self(self, entry.children);
-    }
-  };
-  collect(collect, Main::MainMenu1());
-  collect(collect, Main::EditMenu());
-  ASSERT_FALSE(marked.empty());
-  for (const char* version : {"1", "2"}) {
-    for (std::string_view name : marked) {
-      Game game(version);
-      const world::World before = game.World();
-      const std::string lives = game.form.LabelText(LabelId::Lives);
-      const std::string score = game.form.LabelText(LabelId::ScoreL);
-      const int presents = game.services.Presents();
-      ASSERT_TRUE(game.form.OnMenu(name)) << name;
-      EXPECT_EQ(game.World(), before) << name << " in version " << version;
-      EXPECT_EQ(game.form.LabelText(LabelId::Lives), lives) << name;
-      EXPECT_EQ(game.form.LabelText(LabelId::ScoreL), score) << name;
-      EXPECT_EQ(game.services.Presents(), presents) << name;
-      for (const std::string& line : game.services.Transcript()) {
-        EXPECT_EQ(line.rfind("message ", 0), 0u) << name << ": " << line;
-      }
-    }
-  }
-}
-
 // Each turn says what it did as values: the guns it destroyed, the deaths and the win, with
-// the lives the ship had when the win was shown. A win counts once; turns after it win nothing.
+// the lives the ship had when the win was shown. A win is reported once; turns after it win
+// nothing.
 TEST(TMainScr, TurnsReportWhatTheyDid) {
   struct Case {
     const char* keys;
     world::TurnResult sum;  // the turns' results added up
-    std::uint64_t wins;
   };
   const Case cases[] = {
       // The first level's shortest win: its ship fire destroys three guns on the way.
-      {"UUUUUUCUUUUUUUUUU", {.won = true, .livesAtWin = 3, .destroyed = 3}, 1},
+      {"UUUUUUCUUUUUUUUUU", {.won = true, .livesAtWin = 3, .destroyed = 3}},
       // ... and turns after the win (the ship has no lives left) do nothing.
-      {"UUUUUUCUUUUUUUUUUUU", {.won = true, .livesAtWin = 3, .destroyed = 3}, 1},
+      {"UUUUUUCUUUUUUUUUUUU", {.won = true, .livesAtWin = 3, .destroyed = 3}},
       // Beside the gap in the wall of fire: two guns destroyed on the way, and the last key kills.
-      {"LUUUUUUU", {.deaths = 1, .destroyed = 2}, 0},
+      {"LUUUUUUU", {.deaths = 1, .destroyed = 2}},
   };
   for (const Case& test : cases) {
     Game game;
@@ -405,7 +373,6 @@ TEST(TMainScr, TurnsReportWhatTheyDid) {
       sum.destroyed += turn.destroyed;
     }
     EXPECT_EQ(sum, test.sum) << test.keys;
-    EXPECT_EQ(game.form.Wins(), test.wins) << test.keys;
   }
 }
 
