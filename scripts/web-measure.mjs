@@ -275,9 +275,9 @@ try {
   const total = (m) => m.js + m.game;
   ratios.push(`ratio memory-after/memory-before ${(total(after) / total(before)).toFixed(2)}`);
   // The WebAssembly memory only grows, by whole pages: any growth is a leak. The JavaScript
-  // heap moves by a little from one collection to the next. Each check's worker is ended after
-  // its report, so none may be left.
-  if (after.game > before.game || after.js > before.js + 1048576 || after.workers > 0) {
+  // heap moves by a little from one collection to the next. The searches keep one worker warm
+  // between checks (web/searches.js), so no more than that one may be left.
+  if (after.game > before.game || after.js > before.js + 1048576 || after.workers > 1) {
     throw new Error("the page's memory grew over the turns, loads, new games and checks");
   }
 } finally {

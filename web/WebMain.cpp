@@ -527,7 +527,8 @@ EMSCRIPTEN_KEEPALIVE void tovalen_solved_win(int safest, const char* letters, do
 EMSCRIPTEN_KEEPALIVE void tovalen_solved_problem(const char* text, int hasCell, int x, int y) {
   Game* game = Current();
   if (game == nullptr || text == nullptr) return;
-  play::Verdicts::Problem problem{text, std::nullopt};
+  play::Verdicts::Problem problem;
+  problem.text = text;
   if (hasCell != 0) problem.cell = play::Cell{x, y};
   game->answer.problems.push_back(std::move(problem));
 }

@@ -123,8 +123,11 @@ export function createOverlay({ form, client, toggle }) {
   draw();
 
   return {
-    // Replaces the drawing of that name; null takes it away.
+    // Replaces the drawing of that name; null takes it away. The same drawing again (as every
+    // status after a turn brings) leaves the layer as it is.
     set(name, drawing) {
+      const before = drawings.has(name) ? JSON.stringify(drawings.get(name)) : "null";
+      if (JSON.stringify(drawing) === before) return;
       if (drawing === null) drawings.delete(name);
       else drawings.set(name, drawing);
       draw();
