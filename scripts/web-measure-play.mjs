@@ -14,7 +14,7 @@ import { join } from "node:path";
 
 import { levelLink } from "../tests/web/checker-support.mjs";
 import { openBrowser, root, settle, shippedLevelNames, startAs } from "../tests/web/support.mjs";
-import { openTurnPage, playTurns } from "./web-turns.mjs";
+import { memoryOf, openTurnPage, playTurns } from "./web-turns.mjs";
 
 const earlierSite = process.argv[2];
 const kKeys = 2000;
@@ -116,18 +116,6 @@ async function earlierCheck(browser, bytes) {
   });
   await page.close();
   return took;
-}
-
-async function memoryOf(page) {
-  const cdp = await page.context().newCDPSession(page);
-  try {
-    await cdp.send("HeapProfiler.collectGarbage");
-    const heap = await cdp.send("Runtime.getHeapUsage");
-    const game = await page.evaluate(async () => (await import(document.querySelector('script[src^="main."]').src)).gameMemory());
-    return { js: heap.usedSize, game };
-  } finally {
-    await cdp.detach();
-  }
 }
 
 const browser = await openBrowser();

@@ -21,7 +21,7 @@ import { serve } from "../web/serve.mjs";
 import {
   chromium, kChromiumFlags, openBrowser, root, site, siteName,
 } from "../tests/web/support.mjs";
-import { openTurnPage, playTurns, safeLevel, safeLevelHash } from "./web-turns.mjs";
+import { memoryOf, openTurnPage, playTurns, safeLevel, safeLevelHash } from "./web-turns.mjs";
 
 const native = process.argv[2];
 const turns = Number(process.argv[3] ?? 400);
@@ -146,21 +146,6 @@ if (figures.length === 2) {
     const ratio = figures[1].medians[milestone] / figures[0].medians[milestone];
     console.log(`${milestone}: ${ratio.toFixed(2)} of the earlier site's`);
     ratios.push(`ratio ${milestone.replace(" ", "-")}/earlier-site ${ratio.toFixed(2)}`);
-  }
-}
-
-// The page's memory now, in bytes: the JavaScript heap in use after a full collection and the
-// heap's size (what it holds for the page, its peak so far), and the game's WebAssembly memory,
-// which only grows, so that it is its peak as well; and how many checker workers are running.
-async function memoryOf(page) {
-  const cdp = await page.context().newCDPSession(page);
-  try {
-    await cdp.send("HeapProfiler.collectGarbage");
-    const heap = await cdp.send("Runtime.getHeapUsage");
-    const game = await page.evaluate(async () => (await import(document.querySelector('script[src^="main."]').src)).gameMemory());
-    return { js: heap.usedSize, jsHeap: heap.totalSize, game, workers: page.workers().length };
-  } finally {
-    await cdp.detach();
   }
 }
 

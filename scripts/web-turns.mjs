@@ -1,5 +1,5 @@
 // What the page's measuring scripts share about turns: the level every turn of theirs is played
-// on, a page opened on it, and turns played in the page one after another.
+// on, a page opened on it, turns played in the page one after another, and the page's memory.
 import { deflateRawSync } from "node:zlib";
 
 import { settle, startAs } from "../tests/web/support.mjs";
@@ -49,4 +49,19 @@ export async function playTurns(page, count) {
     }
     return performance.now() - start;
   }, count);
+}
+
+// The page's memory now, in bytes: the JavaScript heap in use after a full collection and the
+// heap's size (what it holds for the page, its peak so far), and the game's WebAssembly memory,
+// which only grows, so that it is its peak as well; and how many checker workers are running.
+export async function memoryOf(page) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    await cdp.send("HeapProfiler.collectGarbage");
+    const heap = await cdp.send("Runtime.getHeapUsage");
+    const game = await page.evaluate(async () => (await import(document.querySelector('script[src^="main."]').src)).gameMemory());
+    return { js: heap.usedSize, jsHeap: heap.totalSize, game, workers: page.workers().length };
+  } finally {
+    await cdp.detach();
+  }
 }
